@@ -1,0 +1,34 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Installs the Debian packages that the build and the tests need and that are missing.
+set -eu
+
+# build: compiler, CMake, Qt 6 (widgets, multimedia, test), Qt's Japanese button texts, fonts
+BUILD="build-essential cmake qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
+fonts-ipafont-gothic fonts-liberation2"
+# tests: X server, sound server, accessibility bus, desktop file checks
+TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
+desktop-file-utils appstream"
+
+case "${1:-build}" in
+build) WANT="$BUILD" ;;
+test) WANT="$BUILD $TEST" ;;
+*) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
+MISSING=""
+for pkg in $WANT; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+        MISSING="$MISSING $pkg"
+    fi
+done
+[ -z "$MISSING" ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+echo "Installing missing Debian packages:$MISSING"
+$SUDO apt-get update
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $MISSING

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "app/Form1.h"
+
+#include "app/Form1Description.h"
+#include "approx/Tick.h"
+#include "forms/Boolean.h"
+#include "forms/CommandButton.h"
+#include "forms/MessageBox.h"
+#include "forms/OptionButton.h"
+#include "forms/PictureBox.h"
+#include "forms/Platform.h"
+#include "forms/Timer.h"
+#include "media/MMControl.h"
+#include "sound/PlayChime.h"
+
+namespace {
+const QString kCountAtEndMessage = QStringLiteral("ｎをこれ以上増やせないため、計算を停止しました。");
+const QString kExitQuestion = QStringLiteral("終了していいですか？");
+} // namespace
+
+Form1::Form1(QWidget* parent) : Form(Form1Description(), parent)
+{
+    bindLoad("Form_Load", [this] { Form_Load(); });
+    bind("Command1", "Command1_Click", [this] { Command1_Click(); });
+    bind("Command2", "Command2_Click", [this] { Command2_Click(); });
+    bind("Command3", "Command3_Click", [this] { Command3_Click(); });
+    bind("Command4", "Command4_Click", [this] { Command4_Click(); });
+    bind("Timer1", "Timer1_Timer", [this] { Timer1_Timer(); });
+}
+
+CommandButton& Form1::Command1() const { return control<CommandButton>("Command1"); }
+CommandButton& Form1::Command2() const { return control<CommandButton>("Command2"); }
+CommandButton& Form1::Command3() const { return control<CommandButton>("Command3"); }
+CommandButton& Form1::Command4() const { return control<CommandButton>("Command4"); }
+OptionButton& Form1::Option1() const { return control<OptionButton>("Option1"); }
+OptionButton& Form1::Option2() const { return control<OptionButton>("Option2"); }
+OptionButton& Form1::Option3() const { return control<OptionButton>("Option3"); }
+OptionButton& Form1::Option4() const { return control<OptionButton>("Option4"); }
+PictureBox& Form1::Picture1() const { return control<PictureBox>("Picture1"); }
+PictureBox& Form1::Picture2() const { return control<PictureBox>("Picture2"); }
+Timer& Form1::Timer1() const { return control<Timer>("Timer1"); }
+MMControl& Form1::MMControl1() const { return control<MMControl>("MMControl1"); }
+
+void Form1::Form_Load()
+{
+    Platform::DoEvents();
+    Command1().SetEnabled(vbTrue);
+    Command2().SetEnabled(vbFalse);
+    Command4().SetEnabled(vbFalse);
+    Timer1().SetEnabled(vbFalse);
+    state_.ResetCount();
+    Option1().SetValue(vbFalse);
+    Option2().SetValue(vbFalse);
+    Option3().SetValue(vbTrue);
+    Option4().SetValue(vbFalse);
+}
+
+void Form1::Command1_Click()
+{
+    Command1().SetEnabled(vbFalse);
+    Command2().SetEnabled(vbTrue);
+    Command3().SetEnabled(vbFalse);
+    Command4().SetEnabled(vbFalse);
+    Timer1().SetEnabled(vbTrue);
+}
+
+void Form1::Command2_Click()
+{
+    Command1().SetEnabled(vbTrue);
+    Command2().SetEnabled(vbFalse);
+    Command3().SetEnabled(vbTrue);
+    Command4().SetEnabled(vbTrue);
+    Timer1().SetEnabled(vbFalse);
+}
+
+void Form1::Command3_Click()
+{
+    PlayChime(*this, QStringLiteral("endpinpon.wav"));
+    const int answer = MsgBox(kExitQuestion, MsgBoxStyle::YesNo, QString::fromUtf16(kProgramTitle));
+    if (answer == MsgBoxResult::Yes)
+        Platform::End(0);
+}
+
+void Form1::Command4_Click()
+{
+    PlayChime(*this, QStringLiteral("pinpon.wav"));
+    state_.ResetCount();
+    Picture1().Cls();
+    Picture2().Cls();
+    Command4().SetEnabled(vbFalse);
+}
+
+void Form1::Timer1_Timer()
+{
+    const TickOutcome outcome = RunTick(state_, Option1(), Option2(), Option3(), Option4(),
+                                        Picture2(), Picture1());
+    if (outcome == TickOutcome::CountAtEnd) {
+        // The count has reached the end of its range: rather than lose the window and its
+        // values to an overflow error, stop as the stop button does and say why.
+        Command2_Click();
+        MsgBox(kCountAtEndMessage, MsgBoxStyle::OKOnly | MsgBoxStyle::Information,
+               QString::fromUtf16(kProgramTitle));
+    }
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "approx/ApproxState.h"
+
+#include "forms/RuntimeError.h"
+
+#include <cfenv>
+#include <cmath>
+
+void ApproxState::SelectStep(bool option1, bool option2, bool option3, bool option4) noexcept
+{
+    if (option1)
+        nStep_ = StepOption1;
+    else if (option2)
+        nStep_ = StepOption2;
+    else if (option3)
+        nStep_ = StepOption3;
+    else if (option4)
+        nStep_ = StepOption4;
+}
+
+void ApproxState::AdvanceCount()
+{
+    std::int32_t sum = 0;
+    if (__builtin_add_overflow(n_, static_cast<std::int32_t>(nStep_), &sum))
+        throw RuntimeErrors::overflow();
+    n_ = sum;
+}
+
+double ApproxState::Evaluate()
+{
+    // The base is rounded to double before the power is taken: that rounding is part of the
+    // value shown, so the sum must not be folded into a log1p or similar. volatile keeps the
+    // compiler from moving the arithmetic across the flag test.
+    const double x = static_cast<double>(n_);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double q = 1.0 / x;
+    volatile double base = q - (-1.0);
+    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW))
+        throw RuntimeErrors::divisionByZero();
+    eApprox_ = std::pow(static_cast<double>(base), x);
+    return eApprox_;
+}

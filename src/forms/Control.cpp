@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "forms/Control.h"
+
+#include "forms/FaultInjection.h"
+#include "forms/RuntimeError.h"
+
+#include <optional>
+
+namespace {
+struct ArmedFault {
+    QString control;
+    QString member;
+    Status status;
+};
+std::optional<ArmedFault> armed;
+} // namespace
+
+void FaultInjection::arm(const QString& controlName, const QString& member, Status status)
+{
+    armed = ArmedFault{controlName, member, status};
+}
+
+void FaultInjection::disarm() { armed.reset(); }
+
+Status FaultInjection::statusFor(const QString& controlName, const char* member)
+{
+    if (!armed || armed->control != controlName || armed->member != QLatin1String(member))
+        return 0;
+    const Status status = armed->status;
+    armed.reset();
+    return status;
+}
+
+void Control::check(const char* member) const
+{
+    const Status status = FaultInjection::statusFor(name(), member);
+    if (status < 0) {
+        const QString text = QStringLiteral("%1.%2 が失敗しました (0x%3)。")
+                                 .arg(name(), QLatin1String(member))
+                                 .arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'));
+        throw RuntimeError(RuntimeErrors::ControlFailure, text.toStdString());
+    }
+}

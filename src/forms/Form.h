@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "forms/Control.h"
+#include "forms/FormDescription.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class WindowlessControl;
+
+// A top-level window built from its stored description: every control is created from its row,
+// in stacking order, and the controls without a window are painted by the form itself.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    // Makes a control of a kind that the forms layer does not know itself.
+    using ControlFactory = std::function<Control*(const ControlDescription&, QWidget* parent)>;
+    static void registerControlKind(ControlKind kind, ControlFactory factory);
+
+    explicit Form(const FormDescription& description, QWidget* parent = nullptr);
+    ~Form() override;
+
+    const FormDescription& description() const { return description_; }
+
+    Control* findControl(const char* name) const;
+    template <typename T>
+    T& control(const char* name) const
+    {
+        auto* typed = dynamic_cast<T*>(findControl(name));
+        Q_ASSERT_X(typed, "Form::control", name);
+        return *typed;
+    }
+    std::vector<Control*> controls() const;
+    std::vector<const WindowlessControl*> windowlessControls() const;
+
+    // Raises Load through the platform's dispatch; the platform shows the window afterwards.
+    void raiseLoad();
+    // Gives the focus to the first control in tab order that can take it.
+    void focusFirstTabStop();
+    const std::vector<QWidget*>& tabStops() const { return tabStops_; }
+
+protected:
+    // Connects the events that have handlers; called once the controls exist.
+    void bind(const char* controlName, const char* handlerName, std::function<void()> handler);
+    void bindLoad(const char* handlerName, std::function<void()> handler);
+
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+    void create(const ControlDescription& row);
+    std::size_t rowIndex(const ControlDescription& row) const;
+    void applyTabOrder();
+
+    const FormDescription& description_;
+    std::map<std::string, Control*> byName_;
+    std::vector<Control*> ordered_;
+    std::vector<QWidget*> tabStops_; // in rising tab index
+    std::vector<std::unique_ptr<WindowlessControl>> windowless_;
+    std::vector<std::unique_ptr<Control>> nonWidgets_;
+    std::function<void()> load_;
+    const char* loadName_ = nullptr;
+};

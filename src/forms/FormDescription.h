@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QImage>
+
+#include <span>
+
+enum class ControlKind {
+    Frame,
+    OptionButton,
+    MultimediaControl,
+    CommandButton,
+    Timer,
+    PictureBox,
+    Line,
+    Label,
+};
+
+// A font stored in a window description; an empty face stands for the window's default font.
+struct FontDescription {
+    const char16_t* face = nullptr;
+    double points = 0.0;
+
+    bool isDefault() const { return face == nullptr; }
+};
+
+enum class BackColor {
+    Default, // the system colour shared by the window and its controls
+    White,   // the fixed colour RGB(255, 255, 255)
+};
+
+// One control as stored: positions and sizes in twips; a line keeps its end points in
+// left/top (X1, Y1) and width/height (X2, Y2).
+struct ControlDescription {
+    const char* name;
+    ControlKind kind;
+    const char* container; // nullptr: the window itself
+    const char16_t* caption;
+    int left;
+    int top;
+    int width;
+    int height;
+    FontDescription font;
+    BackColor background;
+    int tabIndex; // -1: the control takes no place in the tab order
+    bool enabled;
+    bool value;   // an option's selected flag
+    bool visible;
+    int interval; // a timer's interval in milliseconds
+
+    int x1() const { return left; }
+    int y1() const { return top; }
+    int x2() const { return width; }
+    int y2() const { return height; }
+};
+
+struct FormDescription {
+    const char* name;
+    const char16_t* caption;
+    int left; // client area on the screen, twips
+    int top;
+    int clientWidth;
+    int clientHeight;
+    FontDescription font;
+    QImage (*icon)();
+    std::span<const ControlDescription> controls; // in stacking order, topmost first
+};
+
+namespace Twips {
+inline constexpr int PerInch = 1440;
+inline constexpr int PerPixel = 15; // at 96 dots per inch; Qt's device pixel ratio does the rest
+constexpr int toPixels(int twips) { return (twips * 2 + (twips >= 0 ? PerPixel : -PerPixel)) / (2 * PerPixel); }
+constexpr double pixelsFromTwips(double twips) { return twips / PerPixel; }
+} // namespace Twips

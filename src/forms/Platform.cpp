@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "forms/Platform.h"
+
+#include "forms/Fonts.h"
+#include "forms/Form.h"
+#include "forms/MessageBox.h"
+#include "forms/RuntimeError.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+bool ending = false; // a run-time error is being reported
+bool ended = false;
+int status = 0;
+std::function<void(int)> endHook;
+QString boxTitle;
+
+void endProcess(int exitStatus)
+{
+    // Hidden, not closed: closing the last window would quit with status 0.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widget->hide();
+    QCoreApplication::exit(exitStatus);
+}
+} // namespace
+
+void Platform::initialize(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(Fonts::resolve(Fonts::platformDefault()));
+    static QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtbase);
+}
+
+int Platform::run(Form& form)
+{
+    form.raiseLoad();
+    if (ended)
+        return status;
+    form.show();
+    form.focusFirstTabStop();
+    return QCoreApplication::exec();
+}
+
+void Platform::dispatch(const char* handlerName, const std::function<void()>& handler)
+{
+    if (ending || ended)
+        return;
+    try {
+        handler();
+    } catch (const RuntimeError& error) {
+        reportRuntimeError(error);
+        End(RuntimeErrorExitStatus);
+    } catch (const std::exception& error) {
+        reportRuntimeError(RuntimeError(RuntimeErrors::ControlFailure,
+                                        std::string(handlerName) + ": " + error.what()));
+        End(RuntimeErrorExitStatus);
+    }
+}
+
+void Platform::DoEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Platform::End(int exitStatus)
+{
+    if (ended)
+        return;
+    ended = true;
+    status = exitStatus;
+    if (endHook)
+        endHook(exitStatus);
+    else
+        endProcess(exitStatus);
+}
+
+bool Platform::hasEnded() { return ended; }
+
+int Platform::exitStatus() { return status; }
+
+void Platform::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
+
+void Platform::reset()
+{
+    ending = false;
+    ended = false;
+    status = 0;
+}
+
+void Platform::reportRuntimeError(const RuntimeError& error)
+{
+    ending = true;
+    const QString text = QStringLiteral("実行時エラー '%1':\n\n%2")
+                             .arg(error.number())
+                             .arg(QString::fromStdString(error.text()));
+    std::fprintf(stderr, "eapprox: %s\n", text.simplified().toLocal8Bit().constData());
+    MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
+}
+
+void Platform::setTitle(const QString& newTitle) { boxTitle = newTitle; }
+
+QString Platform::title() { return boxTitle; }

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Form;
+class QApplication;
+class RuntimeError;
+
+// What the program asks of its platform besides its controls: running a window, delivering
+// events to handlers, reporting a run-time error, the message box and the end of the program.
+namespace Platform {
+// Sets up the application-wide look: style, default font, Japanese standard buttons.
+void initialize(QApplication& app);
+
+// Raises Load, shows the window and runs the event loop until the program ends.
+int run(Form& form);
+
+// Calls one event handler. A run-time error that leaves it is reported and ends the program;
+// once the program is ending, no handler runs any more.
+void dispatch(const char* handlerName, const std::function<void()>& handler);
+
+// One pass of the event pump: processes every event already waiting, then returns.
+void DoEvents();
+
+// Ends the program at once with the given exit status.
+void End(int status = 0);
+bool hasEnded();
+int exitStatus();
+// Tests replace the end of the process with a hook of their own; reset() makes the platform
+// usable again for the next test.
+void setEndHook(std::function<void(int)> hook);
+void reset();
+
+void reportRuntimeError(const RuntimeError& error);
+// The exit status after an unhandled run-time error.
+inline constexpr int RuntimeErrorExitStatus = 1;
+
+// The title of the program's message boxes.
+void setTitle(const QString& title);
+QString title();
+} // namespace Platform

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Needs only the standard library: the arithmetic core raises these errors without knowing
+// anything of the widgets that report them.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// An error that leaves an event handler and ends the program once it has been reported.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number)
+    {
+    }
+
+    int number() const noexcept { return number_; }
+    std::string text() const { return what(); }
+
+private:
+    int number_;
+};
+
+namespace RuntimeErrors {
+inline constexpr int Overflow = 6;
+inline constexpr int DivisionByZero = 11;
+// A control refused an operation; the text names the control and its member.
+inline constexpr int ControlFailure = 440;
+
+inline RuntimeError overflow() { return RuntimeError(Overflow, "オーバーフローしました。"); }
+inline RuntimeError divisionByZero() { return RuntimeError(DivisionByZero, "0 で除算しました。"); }
+} // namespace RuntimeErrors

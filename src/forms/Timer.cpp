@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "forms/Timer.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
+#include <cstdint>
+
+Timer::Timer(const ControlDescription& description, QObject* parent)
+    : QObject(parent), Control(description), interval_(description.interval)
+{
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsSet("EAPPROX_PORTABLE_TIMER"))
+        timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd_ >= 0) {
+        notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
+        notifier_->setEnabled(false);
+        connect(notifier_, &QSocketNotifier::activated, this, &Timer::onTimerFd);
+    }
+#endif
+    if (timerFd_ < 0) {
+        qtimer_ = new QTimer(this);
+        qtimer_->setTimerType(Qt::PreciseTimer);
+        qtimer_->setInterval(interval_);
+        connect(qtimer_, &QTimer::timeout, this, &Timer::timer);
+    }
+    if (description.enabled) {
+        enabled_ = true;
+        start();
+    }
+}
+
+Timer::~Timer()
+{
+    stop();
+#ifdef Q_OS_LINUX
+    if (timerFd_ >= 0) {
+        delete notifier_;
+        ::close(timerFd_);
+    }
+#endif
+}
+
+void Timer::SetEnabled(VBBoolean enabled)
+{
+    check("Enabled");
+    const bool on = isVBTrue(enabled);
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    if (on)
+        start();
+    else
+        stop();
+}
+
+void Timer::start()
+{
+    if (interval_ <= 0)
+        return; // an interval of zero keeps the timer silent
+    if (qtimer_) {
+        qtimer_->start();
+        return;
+    }
+#ifdef Q_OS_LINUX
+    itimerspec spec{};
+    spec.it_interval.tv_sec = interval_ / 1000;
+    spec.it_interval.tv_nsec = static_cast<long>(interval_ % 1000) * 1000000L;
+    spec.it_value = spec.it_interval;
+    ::timerfd_settime(timerFd_, 0, &spec, nullptr);
+    notifier_->setEnabled(true);
+#endif
+}
+
+void Timer::stop()
+{
+    if (qtimer_) {
+        qtimer_->stop();
+        return;
+    }
+#ifdef Q_OS_LINUX
+    if (timerFd_ < 0)
+        return;
+    itimerspec spec{};
+    ::timerfd_settime(timerFd_, 0, &spec, nullptr);
+    notifier_->setEnabled(false);
+    std::uint64_t expirations = 0;
+    while (::read(timerFd_, &expirations, sizeof expirations) > 0) {
+    }
+#endif
+}
+
+void Timer::onTimerFd()
+{
+#ifdef Q_OS_LINUX
+    std::uint64_t expirations = 0;
+    if (::read(timerFd_, &expirations, sizeof expirations) != sizeof expirations)
+        return;
+    // Periods that passed while the program was busy are not made up: one tick per wake, as
+    // a timer message is one per elapsed interval however late it is taken.
+    if (enabled_)
+        emit timer();
+#endif
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Built from the core's sources with no Qt on the include path: a dependency on Qt or on the
+// widgets would fail this build.
+#include "approx/ApproxState.h"
+#include "forms/RuntimeError.h"
+
+#include <cstdio>
+
+int main()
+{
+    ApproxState state;
+    state.SelectStep(false, false, true, false);
+    for (int i = 0; i < 21; ++i)
+        state.AdvanceCount();
+    const double value = state.Evaluate();
+    if (state.n() != 21 || value != 2.656263213926108) {
+        std::fprintf(stderr, "n = %d, value = %.17g\n", state.n(), value);
+        return 1;
+    }
+    try {
+        state.setCountForTesting(2147483647);
+        state.AdvanceCount();
+        return 1;
+    } catch (const RuntimeError& error) {
+        return error.number() == RuntimeErrors::Overflow ? 0 : 1;
+    }
+}
