@@ -16,10 +16,14 @@
 namespace {
 const QString kCountAtEndMessage = QStringLiteral("ｎをこれ以上増やせないため、計算を停止しました。");
 const QString kExitQuestion = QStringLiteral("終了していいですか？");
+// The formula is drawn from several labels and a line that a screen reader cannot see; it
+// reads the window's description instead.
+const QString kFormulaText = QStringLiteral("e = lim (1 + 1/n)^n, n → ∞");
 } // namespace
 
 Form1::Form1(QWidget* parent) : Form(Form1Description(), parent)
 {
+    setAccessibleDescription(kFormulaText);
     bindLoad("Form_Load", [this] { Form_Load(); });
     bind("Command1", "Command1_Click", [this] { Command1_Click(); });
     bind("Command2", "Command2_Click", [this] { Command2_Click(); });

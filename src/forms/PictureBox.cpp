@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/PictureBox.h"
 
+#include "forms/Accessibility.h"
 #include "forms/NumberText.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
         update();
         emit contentShown();
     });
+    Accessibility::followContent(*this);
 }
 
 void PictureBox::Cls()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Platform.h"
 
+#include "forms/Accessibility.h"
 #include "forms/Fonts.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
@@ -38,6 +39,7 @@ void Platform::initialize(QApplication& app)
     if (qtbase.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtbase);
+    Accessibility::install();
 }
 
 int Platform::run(Form& form)

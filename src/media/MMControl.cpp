@@ -5,7 +5,7 @@
 #include "forms/RuntimeError.h"
 #include "media/SoundDevice.h"
 
-#include <cstdio>
+#include <QDebug>
 
 MMControl::MMControl(const ControlDescription& description, QWidget* parent)
     : QWidget(parent), Control(description), device_(new SoundDevice(this))
@@ -52,6 +52,5 @@ void MMControl::runCommand(const QString& command)
     else if (command == QLatin1String("Sound"))
         device_->sound();
     else
-        std::fprintf(stderr, "eapprox: multimedia command \"%s\" is not known\n",
-                     command.toLocal8Bit().constData());
+        qWarning().noquote() << QStringLiteral("eapprox: multimedia command \"%1\" is not known").arg(command);
 }

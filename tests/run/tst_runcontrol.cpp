@@ -113,7 +113,6 @@ void TestRunControl::disabledButtonsIgnoreClicks()
     QVERIFY(!form.endStatus);
 }
 
-Q_DECLARE_METATYPE(Flags)
 
 void TestRunControl::firstFiveTicks_data()
 {

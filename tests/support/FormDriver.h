@@ -23,6 +23,8 @@ inline Flags flagsOf(const Form1& form)
             form.Command4().isEnabled(), isVBTrue(form.Timer1().Enabled())};
 }
 
+Q_DECLARE_METATYPE(Flags)
+
 inline char* toString(const Flags& f)
 {
     return QTest::toString(QStringLiteral("start=%1 stop=%2 exit=%3 init=%4 timer=%5")

@@ -1,0 +1,69 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs a command on a private X server with its own D-Bus session, the way a desktop session
+# offers the accessibility bus to the program and to a screen reader; everything started here
+# is stopped again, whatever the command's outcome.
+# usage: xvfb-session.sh <seconds> <command> [arguments...]
+set -u
+
+SKIP=77
+limit=$1
+shift
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed" >&2
+    exit $SKIP
+fi
+# Debian's pyatspi is built for the system interpreter only.
+if ! /usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1; then
+    echo "SKIP: /usr/bin/python3 cannot import pyatspi" >&2
+    exit $SKIP
+fi
+for tool in dbus-run-session timeout; do
+    if ! command -v $tool >/dev/null 2>&1; then
+        echo "FAIL: $tool is not installed" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# The server picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+tries=0
+while [ ! -s "$work/display" ]; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ $tries -ge 100 ]; then
+        echo "FAIL: Xvfb did not start" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+done
+
+mkdir -m 700 "$work/runtime"
+# No sound server: the program must do without one.
+DISPLAY=:$(head -n 1 "$work/display")
+XDG_RUNTIME_DIR=$work/runtime
+PULSE_SERVER=unix:/nonexistent
+export DISPLAY XDG_RUNTIME_DIR PULSE_SERVER
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+
+# The limit stays below the test's own, so that the clean-up above still runs. The bus
+# daemon's notes about file limits are noise here.
+timeout -k 5 "$limit" dbus-run-session -- "$@" 2>"$work/stderr"
+status=$?
+grep -v '^dbus-daemon\[' "$work/stderr" | grep -v 'SpiRegistry daemon is running' >&2
+[ $status -eq 124 ] && echo "FAIL: gave up after $limit seconds" >&2
+exit $status

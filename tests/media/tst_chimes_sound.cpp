@@ -1,0 +1,573 @@
+// SPDX-License-Identifier: MIT
+//
+// Plays the generated chimes through a real SoundDevice into a private PulseAudio server with a
+// null sink, records the sink's monitor, and checks that what comes out is the chime: as long as
+// its audible part, and with the same notes in the same order.
+
+#include "media/SoundDevice.h"
+
+#include <QAudioDevice>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <csignal>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 44100;
+// Anything quieter than this share of the loudest sample counts as silence.
+constexpr int SilenceDivisor = 100;
+// How far the recorded length may stray from the file's; the path is digital end to end, so
+// what remains is the start-up latency of the sink.
+constexpr double LengthTolerance = 0.08;
+// A chime started over, or again, waits for the sink to start afresh, longer than the very first
+// start does; the recording then runs longer by that much.
+constexpr double RestartLatency = 0.25;
+// Notes are told apart by far more than this.
+constexpr double PitchTolerance = 0.01;
+// Past the end of the sound, so that the server has surely delivered all of it.
+constexpr double RecordPast = 3.0;
+// A pause within a chime, short enough that the chime is still sounding when it is interrupted.
+constexpr int InterruptAfterMs = 350;
+
+constexpr int FrameSize = 4096;
+constexpr int FrameHop = 1024;
+constexpr double LowestPitch = 100.0;
+
+using Samples = std::vector<qint16>;
+using Span = std::pair<std::size_t, std::size_t>;
+
+qint16 sampleAt(const char* p)
+{
+    return qint16(quint16(quint8(p[0])) | quint16(quint8(p[1])) << 8);
+}
+
+quint32 le32(const char* p)
+{
+    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 |
+           quint32(quint8(p[3])) << 24;
+}
+
+Samples toSamples(const QByteArray& bytes, qsizetype from, qsizetype count)
+{
+    Samples samples;
+    samples.reserve(std::size_t(count / 2));
+    for (qsizetype i = from; i + 1 < from + count; i += 2)
+        samples.push_back(sampleAt(bytes.constData() + i));
+    return samples;
+}
+
+// Only the chimes' own format is accepted: 16-bit mono at the recording's rate.
+Samples readChime(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    qsizetype offset = 12;
+    bool formatOk = false;
+    while (offset + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(offset, 4);
+        const qsizetype size = le32(bytes.constData() + offset + 4);
+        const qsizetype body = offset + 8;
+        if (body + size > bytes.size())
+            return {};
+        if (id == "fmt " && size >= 16) {
+            const char* f = bytes.constData() + body;
+            formatOk = sampleAt(f) == 1 && sampleAt(f + 2) == 1 && le32(f + 4) == Rate &&
+                       sampleAt(f + 14) == 16;
+        } else if (id == "data") {
+            return formatOk ? toSamples(bytes, body, size) : Samples();
+        }
+        offset = body + size + (size & 1);
+    }
+    return {};
+}
+
+int peakOf(const Samples& samples)
+{
+    int peak = 0;
+    for (qint16 s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+// From the first to one past the last sample that is not silence; empty for silence throughout.
+Span audibleSpan(const Samples& samples)
+{
+    const int threshold = std::max(1, peakOf(samples) / SilenceDivisor);
+    const auto loud = [threshold](qint16 s) { return std::abs(int(s)) > threshold; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    if (first == samples.end())
+        return {0, 0};
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    return {std::size_t(first - samples.begin()), std::size_t(samples.rend() - last)};
+}
+
+double seconds(const Span& span)
+{
+    return double(span.second - span.first) / Rate;
+}
+
+void fft(std::vector<std::complex<double>>& a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2.0 * std::numbers::pi / double(len);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+// The strongest frequency of one Hann-windowed frame, refined between bins by a parabola
+// through the log magnitudes around the peak.
+double dominantPitch(const Samples& samples, std::size_t start)
+{
+    std::vector<std::complex<double>> frame(FrameSize);
+    for (int i = 0; i < FrameSize; ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (FrameSize - 1));
+        frame[std::size_t(i)] = window * samples[start + std::size_t(i)];
+    }
+    fft(frame);
+    const int lowest = int(std::ceil(LowestPitch * FrameSize / Rate));
+    int best = lowest;
+    for (int k = lowest; k < FrameSize / 2 - 1; ++k) {
+        if (std::abs(frame[std::size_t(k)]) > std::abs(frame[std::size_t(best)]))
+            best = k;
+    }
+    const auto level = [&](int k) { return std::log(std::abs(frame[std::size_t(k)]) + 1e-9); };
+    const double l = level(best - 1), c = level(best), r = level(best + 1);
+    const double denominator = l - 2.0 * c + r;
+    const double shift = denominator != 0.0 ? 0.5 * (l - r) / denominator : 0.0;
+    return (best + shift) * Rate / FrameSize;
+}
+
+// The pitch of successive frames across the span, merged into notes where it holds steady; a
+// pitch held for a single frame is only the seam between two notes and is left out. A silent
+// frame has no pitch and keeps the notes on either side apart.
+std::vector<double> notesOf(const Samples& samples, const Span& span)
+{
+    constexpr double Silence = 0.0;
+    const int threshold = std::max(1, peakOf(samples) / SilenceDivisor);
+    std::vector<std::pair<double, int>> runs;
+    for (std::size_t at = span.first; at + FrameSize <= span.second; at += FrameHop) {
+        const auto frame = samples.begin() + std::ptrdiff_t(at);
+        const auto loudest = std::max_element(frame, frame + FrameSize, [](qint16 a, qint16 b) {
+            return std::abs(int(a)) < std::abs(int(b));
+        });
+        if (std::abs(int(*loudest)) <= threshold) {
+            if (runs.empty() || runs.back().first != Silence)
+                runs.push_back({Silence, 0});
+            continue;
+        }
+        const double pitch = dominantPitch(samples, at);
+        if (!runs.empty() && runs.back().first != Silence) {
+            auto& [mean, count] = runs.back();
+            if (std::abs(pitch - mean) < PitchTolerance * mean) {
+                mean = (mean * count + pitch) / (count + 1);
+                ++count;
+                continue;
+            }
+        }
+        runs.push_back({pitch, 1});
+    }
+    std::vector<double> notes;
+    double previous = Silence;
+    for (const auto& [mean, count] : runs) {
+        if (mean == Silence)
+            previous = Silence;
+        if (count < 2)
+            continue;
+        if (previous != Silence && std::abs(mean - previous) < PitchTolerance * mean)
+            continue;
+        notes.push_back(mean);
+        previous = mean;
+    }
+    return notes;
+}
+
+QString describe(const std::vector<double>& notes)
+{
+    QStringList parts;
+    for (double n : notes)
+        parts << QString::number(n, 'f', 1);
+    return parts.join(QStringLiteral(" > "));
+}
+
+bool samePitches(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::abs(a[i] - b[i]) > PitchTolerance * b[i])
+            return false;
+    }
+    return true;
+}
+
+// The length recorded when a second start came some interval after the first: the first sounding
+// cut at the interval and the second whole, longer at most by the sink's start-up.
+bool laterStartFits(double recorded, double backToBack)
+{
+    return recorded > backToBack - LengthTolerance && recorded < backToBack + RestartLatency;
+}
+
+QString chimePath(const QString& name)
+{
+    return QStringLiteral(EAPPROX_CHIME_DIR) + u'/' + name;
+}
+
+} // namespace
+
+class tst_ChimesSound : public QObject {
+    Q_OBJECT
+
+public:
+    ~tst_ChimesSound() override;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void playsChime_data();
+    void playsChime();
+    void restartsWhenSoundedAgain();
+    void replacesWhenOpenedWhileSounding();
+    void soundsAgainAfterItsEnd();
+    void stopSilences();
+
+private:
+    bool startRecording();
+    bool recordUntil(double seconds);
+    Samples stopRecording();
+    void stopServer();
+
+    QTemporaryDir home_;
+    qint64 serverPid_ = 0;
+    std::unique_ptr<QProcess> recorder_;
+    QByteArray recorded_;
+};
+
+tst_ChimesSound::~tst_ChimesSound()
+{
+    stopServer();
+}
+
+void tst_ChimesSound::initTestCase()
+{
+    for (const char* tool : {"pulseaudio", "parec", "pactl"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+    }
+    QVERIFY(home_.isValid());
+    const QDir home(home_.path());
+    QVERIFY(home.mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner));
+
+    // Before any Qt Multimedia object exists: its backend reads these once, when it first
+    // connects. HOME keeps the server's cookie and state out of the real one.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("runtime"))));
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+    for (const char* variable : {"PULSE_SERVER", "PULSE_SINK", "PULSE_SOURCE", "PULSE_COOKIE"})
+        qunsetenv(variable);
+
+    QProcess server;
+    server.start(QStringLiteral("pulseaudio"),
+                 {QStringLiteral("-D"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                  QStringLiteral("--load=module-null-sink"),
+                  QStringLiteral("--load=module-native-protocol-unix")});
+    QVERIFY(server.waitForFinished(30000));
+    QFile pidFile(home.filePath(QStringLiteral("runtime/pulse/pid")));
+    if (pidFile.open(QIODevice::ReadOnly))
+        serverPid_ = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY2(server.exitCode() == 0, server.readAllStandardError().constData());
+    QVERIFY2(serverPid_ > 0, "the server left no pid file");
+
+    const bool ready = QTest::qWaitFor(
+        [] {
+            QProcess info;
+            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+            return info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit &&
+                   info.exitCode() == 0;
+        },
+        30000);
+    QVERIFY2(ready, "the sound server does not answer");
+    QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "Qt sees no output on the server");
+}
+
+void tst_ChimesSound::cleanupTestCase()
+{
+    stopServer();
+}
+
+void tst_ChimesSound::cleanup()
+{
+    if (recorder_)
+        stopRecording();
+}
+
+void tst_ChimesSound::stopServer()
+{
+    if (serverPid_ <= 0)
+        return;
+    const pid_t pid = pid_t(serverPid_);
+    serverPid_ = 0;
+    if (::kill(pid, SIGTERM) != 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (::kill(pid, 0) == 0 && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    if (::kill(pid, 0) == 0)
+        ::kill(pid, SIGKILL);
+}
+
+bool tst_ChimesSound::startRecording()
+{
+    recorded_.clear();
+    recorder_ = std::make_unique<QProcess>();
+    recorder_->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(recorder_.get(), &QProcess::readyReadStandardOutput, this,
+            [this] { recorded_ += recorder_->readAllStandardOutput(); });
+    recorder_->start(QStringLiteral("parec"),
+                     {QStringLiteral("--device=null.monitor"), QStringLiteral("--channels=1"),
+                      QStringLiteral("--rate=44100"), QStringLiteral("--format=s16le"),
+                      QStringLiteral("--latency-msec=10")});
+    if (!recorder_->waitForStarted(10000))
+        return false;
+    // The recorder takes a while to deliver its first samples; the chime must not start before.
+    if (!QTest::qWaitFor([this] { return !recorded_.isEmpty(); }, 20000))
+        return false;
+    recorded_.clear();
+    return true;
+}
+
+bool tst_ChimesSound::recordUntil(double seconds)
+{
+    const qsizetype bytes = qsizetype(seconds * Rate) * 2;
+    return QTest::qWaitFor([&] { return recorded_.size() >= bytes; },
+                           int(seconds * 1000) + 20000);
+}
+
+Samples tst_ChimesSound::stopRecording()
+{
+    recorder_->disconnect(this);
+    recorder_->terminate();
+    if (!recorder_->waitForFinished(5000)) {
+        recorder_->kill();
+        recorder_->waitForFinished(5000);
+    }
+    recorded_ += recorder_->readAllStandardOutput();
+    recorder_.reset();
+    return toSamples(recorded_, 0, recorded_.size());
+}
+
+void tst_ChimesSound::playsChime_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("noteCount");
+    QTest::newRow("pinpon") << QStringLiteral("pinpon.wav") << 2;
+    QTest::newRow("endpinpon") << QStringLiteral("endpinpon.wav") << 3;
+}
+
+void tst_ChimesSound::playsChime()
+{
+    QFETCH(QString, name);
+    QFETCH(int, noteCount);
+
+    const Samples chime = readChime(chimePath(name));
+    QVERIFY2(!chime.empty(), qPrintable(chimePath(name)));
+    const Span chimeSpan = audibleSpan(chime);
+    const std::vector<double> chimeNotes = notesOf(chime, chimeSpan);
+    QVERIFY2(chimeNotes.size() == std::size_t(noteCount), qPrintable(describe(chimeNotes)));
+    QVERIFY2(std::is_sorted(chimeNotes.rbegin(), chimeNotes.rend()),
+             qPrintable(describe(chimeNotes)));
+
+    QVERIFY(startRecording());
+    SoundDevice device;
+    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
+    device.open(name);
+    QVERIFY(device.isOpen());
+    QCOMPARE(device.openFile(), QFileInfo(chimePath(name)).absoluteFilePath());
+    device.sound();
+    QVERIFY(recordUntil(double(chime.size()) / Rate + RecordPast));
+    const Samples recording = stopRecording();
+
+    const Span span = audibleSpan(recording);
+    const std::vector<double> notes = notesOf(recording, span);
+    qInfo("%s: file %.3f s audible, peak %d, notes %s; recorded %.3f s audible, peak %d, notes %s",
+          qPrintable(name), seconds(chimeSpan), peakOf(chime), qPrintable(describe(chimeNotes)),
+          seconds(span), peakOf(recording), qPrintable(describe(notes)));
+    QVERIFY2(span.second > span.first, "nothing was recorded");
+    QVERIFY(std::abs(seconds(span) - seconds(chimeSpan)) < LengthTolerance);
+    QVERIFY2(samePitches(notes, chimeNotes), qPrintable(describe(notes)));
+    // The mixer scales by the stream's volume alone, and that is left at full.
+    QVERIFY(std::abs(peakOf(recording) - peakOf(chime)) <= peakOf(chime) / SilenceDivisor);
+}
+
+void tst_ChimesSound::restartsWhenSoundedAgain()
+{
+    const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
+    QVERIFY(!chime.empty());
+    const Span chimeSpan = audibleSpan(chime);
+
+    QVERIFY(startRecording());
+    SoundDevice device;
+    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
+    device.open(QStringLiteral("pinpon.wav"));
+    QVERIFY(device.isOpen());
+    QElapsedTimer sinceFirst;
+    device.sound();
+    sinceFirst.start();
+    QTest::qWait(InterruptAfterMs);
+    const double interval = double(sinceFirst.elapsed()) / 1000.0;
+    device.sound();
+    QVERIFY(recordUntil(interval + double(chime.size()) / Rate + RecordPast));
+    const Samples recording = stopRecording();
+
+    // Cut short and begun again: the first note is heard longer, the chime is otherwise whole.
+    const Span span = audibleSpan(recording);
+    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval,
+          seconds(span), qPrintable(describe(notesOf(recording, span))));
+    QVERIFY(laterStartFits(seconds(span), interval + seconds(chimeSpan)));
+    QVERIFY(samePitches(notesOf(recording, span), notesOf(chime, chimeSpan)));
+    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
+}
+
+void tst_ChimesSound::replacesWhenOpenedWhileSounding()
+{
+    const Samples first = readChime(chimePath(QStringLiteral("pinpon.wav")));
+    const Samples second = readChime(chimePath(QStringLiteral("endpinpon.wav")));
+    QVERIFY(!first.empty() && !second.empty());
+    const Span secondSpan = audibleSpan(second);
+    std::vector<double> expected{notesOf(first, audibleSpan(first)).front()};
+    for (double note : notesOf(second, secondSpan))
+        expected.push_back(note);
+
+    QVERIFY(startRecording());
+    SoundDevice device;
+    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
+    device.open(QStringLiteral("pinpon.wav"));
+    QElapsedTimer sinceFirst;
+    device.sound();
+    sinceFirst.start();
+    QTest::qWait(InterruptAfterMs);
+    const double interval = double(sinceFirst.elapsed()) / 1000.0;
+    device.open(QStringLiteral("endpinpon.wav"));
+    QVERIFY(device.isOpen());
+    QCOMPARE(device.openFile(),
+             QFileInfo(chimePath(QStringLiteral("endpinpon.wav"))).absoluteFilePath());
+    device.sound();
+    QVERIFY(recordUntil(interval + double(second.size()) / Rate + RecordPast));
+    const Samples recording = stopRecording();
+
+    const Span span = audibleSpan(recording);
+    const std::vector<double> notes = notesOf(recording, span);
+    qInfo("replaced after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
+          qPrintable(describe(notes)));
+    QVERIFY(laterStartFits(seconds(span), interval + seconds(secondSpan)));
+    QVERIFY2(samePitches(notes, expected), qPrintable(describe(expected)));
+    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
+}
+
+void tst_ChimesSound::soundsAgainAfterItsEnd()
+{
+    const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
+    QVERIFY(!chime.empty());
+    const Span chimeSpan = audibleSpan(chime);
+    const std::vector<double> once = notesOf(chime, chimeSpan);
+    std::vector<double> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+
+    QVERIFY(startRecording());
+    SoundDevice device;
+    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
+    device.open(QStringLiteral("pinpon.wav"));
+    QElapsedTimer sinceFirst;
+    device.sound();
+    sinceFirst.start();
+    // Well past the end of the file, so the first sounding has finished by any account.
+    QVERIFY(recordUntil(double(chime.size()) / Rate + 0.5));
+    const double interval = double(sinceFirst.elapsed()) / 1000.0;
+    device.sound();
+    QVERIFY(recordUntil(2.0 * double(chime.size()) / Rate + 0.5 + RecordPast));
+    const Samples recording = stopRecording();
+
+    const Span span = audibleSpan(recording);
+    const std::vector<double> notes = notesOf(recording, span);
+    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval,
+          seconds(span), qPrintable(describe(notes)));
+    QVERIFY(laterStartFits(seconds(span), interval + seconds(chimeSpan)));
+    QVERIFY2(samePitches(notes, twice), qPrintable(describe(twice)));
+}
+
+void tst_ChimesSound::stopSilences()
+{
+    const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
+    QVERIFY(!chime.empty());
+    const std::vector<double> chimeNotes = notesOf(chime, audibleSpan(chime));
+
+    QVERIFY(startRecording());
+    SoundDevice device;
+    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
+    device.open(QStringLiteral("pinpon.wav"));
+    QElapsedTimer sinceStart;
+    device.sound();
+    sinceStart.start();
+    QTest::qWait(InterruptAfterMs);
+    const double interval = double(sinceStart.elapsed()) / 1000.0;
+    device.stop();
+    QVERIFY(device.isOpen());
+    QVERIFY(recordUntil(double(chime.size()) / Rate + RecordPast));
+    const Samples recording = stopRecording();
+
+    const Span span = audibleSpan(recording);
+    const std::vector<double> notes = notesOf(recording, span);
+    qInfo("stopped after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
+          qPrintable(describe(notes)));
+    QVERIFY(span.second > span.first);
+    QVERIFY(std::abs(seconds(span) - interval) < LengthTolerance);
+    QVERIFY2(samePitches(notes, {chimeNotes.front()}), qPrintable(describe(notes)));
+
+    device.close();
+    QVERIFY(!device.isOpen());
+    QCOMPARE(device.openFile(), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_ChimesSound)
+#include "tst_chimes_sound.moc"
