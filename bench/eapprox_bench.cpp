@@ -18,11 +18,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -164,30 +167,8 @@ struct TickResult {
     long lateTicks = 0; // ticks that came 1.5 ms or more after the one before
     double maxGapMs = 0;
     QString otherPainters; // which widgets besides the panels painted, and how often
-    double handlerUs = 0;  // CPU time of one tick's handler, called directly
-    double paintUs = 0;    // CPU time of one panel repaint, painted and flushed at once
     long peakKb = -1;
 };
-
-// Splits a tick's cost into its parts, with the timer stopped: the handler alone, called as
-// the timer calls it, and one panel's repaint, forced to happen at once. Whatever the running
-// figure has beyond them is the waking and the event loop.
-void measureParts(Form1& form, TickResult& result)
-{
-    constexpr int handlerCalls = 5000;
-    // From zero, so that however long the run was, the count stays far from its end.
-    form.state().setCountForTesting(0);
-    double cpu0 = cpuSeconds();
-    for (int i = 0; i < handlerCalls; ++i)
-        emit form.Timer1().timer();
-    result.handlerUs = (cpuSeconds() - cpu0) / handlerCalls * 1e6;
-
-    constexpr int repaints = 500;
-    cpu0 = cpuSeconds();
-    for (int i = 0; i < repaints; ++i)
-        form.Picture1().repaint();
-    result.paintUs = (cpuSeconds() - cpu0) / repaints * 1e6;
-}
 
 TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
 {
@@ -275,9 +256,105 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
     paints.reset();
     result.lateTicks = lateTicks;
     result.maxGapMs = double(maxGapNs) / 1e6;
-    measureParts(*form, result);
     result.peakKb = Probe::statusKb("VmHWM");
     Platform::setEndHook({});
+    return result;
+}
+
+// What the machine itself makes of a 1 ms beat, with nothing of the program in the way: a
+// timerfd read in a plain poll loop, then the same timerfd behind a QSocketNotifier in Qt's
+// event loop, as the program's timer has it. The program can come close to these and no closer.
+struct FloorResult {
+    bool ok = false;
+    double wakesPerSecond = 0;
+    double cpuPerSecond = 0;
+    long lateWakes = 0;
+    double maxGapMs = 0;
+};
+
+struct GapTracker {
+    long long last = 0;
+    long late = 0;
+    long long maxGap = 0;
+    long wakes = 0;
+    void wake()
+    {
+        const long long now = Probe::monotonicNs();
+        if (last) {
+            late += now - last >= 1'500'000;
+            maxGap = std::max(maxGap, now - last);
+        }
+        last = now;
+        ++wakes;
+    }
+};
+
+int startMillisecondTimerFd()
+{
+    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    itimerspec spec{};
+    spec.it_interval.tv_nsec = 1'000'000;
+    spec.it_value = spec.it_interval;
+    ::timerfd_settime(fd, 0, &spec, nullptr);
+    return fd;
+}
+
+FloorResult floorPollLoop(double seconds)
+{
+    FloorResult result;
+    const int fd = startMillisecondTimerFd();
+    if (fd < 0)
+        return result;
+    GapTracker gaps;
+    const double cpu0 = cpuSeconds();
+    const double t0 = nowSeconds();
+    double elapsed = 0;
+    while (elapsed < seconds) {
+        pollfd readable{fd, POLLIN, 0};
+        ::poll(&readable, 1, -1);
+        std::uint64_t expirations = 0;
+        if (::read(fd, &expirations, sizeof expirations) == sizeof expirations)
+            gaps.wake();
+        elapsed = nowSeconds() - t0;
+    }
+    result.cpuPerSecond = (cpuSeconds() - cpu0) / elapsed;
+    ::close(fd);
+    result.ok = true;
+    result.wakesPerSecond = double(gaps.wakes) / elapsed;
+    result.lateWakes = gaps.late;
+    result.maxGapMs = double(gaps.maxGap) / 1e6;
+    return result;
+}
+
+FloorResult floorQtLoop(double seconds)
+{
+    FloorResult result;
+    const int fd = startMillisecondTimerFd();
+    if (fd < 0)
+        return result;
+    GapTracker gaps;
+    {
+        QSocketNotifier notifier(fd, QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            std::uint64_t expirations = 0;
+            if (::read(fd, &expirations, sizeof expirations) == sizeof expirations)
+                gaps.wake();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(int(seconds * 1000.0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        const double cpu0 = cpuSeconds();
+        const double t0 = nowSeconds();
+        loop.exec();
+        const double elapsed = nowSeconds() - t0;
+        result.cpuPerSecond = (cpuSeconds() - cpu0) / elapsed;
+        result.wakesPerSecond = double(gaps.wakes) / elapsed;
+    }
+    ::close(fd);
+    result.ok = true;
+    result.lateWakes = gaps.late;
+    result.maxGapMs = double(gaps.maxGap) / 1e6;
     return result;
 }
 
@@ -406,7 +483,16 @@ ProbeSummary summarize(const std::vector<ProbeSample>& samples)
 
 const char* verdict(bool met) { return met ? "ok" : "MISSED"; }
 
-void printTicking(const Options& options, const std::vector<TickResult>& results)
+void printOtherPainters(const std::vector<TickResult>& results)
+{
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (results[i].ok && !results[i].otherPainters.isEmpty())
+            std::printf("  besides the panels, during %s %s: %s\n", kSpeeds[i].option,
+                        kSpeeds[i].label, qPrintable(results[i].otherPainters));
+}
+
+void printTicking(const Options& options, const std::vector<TickResult>& results,
+                  const FloorResult& pollFloor, const FloorResult& qtFloor)
 {
     std::printf("Ticking: the real window in this process, 1 ms timer, %.1f s per speed\n",
                 options.seconds);
@@ -427,34 +513,24 @@ void printTicking(const Options& options, const std::vector<TickResult>& results
     }
     std::printf("  target                        >= %.0f         <= %.0f %%\n", kTicksTarget,
                 kCpuTarget * 100.0);
+    const auto floorRow = [](const char* name, const FloorResult& r) {
+        if (!r.ok) {
+            std::printf("  %-29s failed\n", name);
+            return;
+        }
+        std::printf("  %-29s %8.1f  %5.3f  %5.2f %%  %4ld  %4.1f ms\n", name, r.wakesPerSecond,
+                    r.wakesPerSecond / 1000.0, r.cpuPerSecond * 100.0, r.lateWakes, r.maxGapMs);
+    };
+    std::printf("  the same timerfd, nothing else (wakes/s for ticks/s):\n");
+    floorRow("floor: poll loop, no Qt", pollFloor);
+    floorRow("floor: Qt event loop only", qtFloor);
     bool ticksMet = true, cpuMet = true;
     for (const TickResult& r : results) {
         ticksMet = ticksMet && r.ok && r.ticksPerSecond >= kTicksTarget;
         cpuMet = cpuMet && r.ok && r.cpuPerSecond <= kCpuTarget;
     }
-    std::printf("  all speeds: ticks/s %s, CPU %s\n\n", verdict(ticksMet), verdict(cpuMet));
-}
-
-void printBreakdown(const std::vector<TickResult>& results)
-{
-    std::printf("Where the running CPU time goes (ms of CPU per running second)\n");
-    std::printf("  speed         handler/tick  repaint/panel   handlers  repaints  wakes+loop  "
-                "total\n");
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const TickResult& r = results[i];
-        if (!r.ok)
-            continue;
-        const double total = r.cpuPerSecond * 1000.0;
-        const double handlers = r.ticksPerSecond * r.handlerUs / 1000.0;
-        const double repaints = r.panelPaintsPerSecond * r.paintUs / 1000.0;
-        std::printf("  %-7s %s  %8.1f us   %9.1f us   %8.1f  %8.1f  %10.1f  %5.1f\n",
-                    kSpeeds[i].option, kSpeeds[i].label, r.handlerUs, r.paintUs, handlers,
-                    repaints, total - handlers - repaints, total);
-    }
-    for (std::size_t i = 0; i < results.size(); ++i)
-        if (results[i].ok && !results[i].otherPainters.isEmpty())
-            std::printf("  besides the panels, %s %s painted: %s\n", kSpeeds[i].option,
-                        kSpeeds[i].label, qPrintable(results[i].otherPainters));
+    std::printf("  all speeds: ticks/s %s, CPU %s\n", verdict(ticksMet), verdict(cpuMet));
+    printOtherPainters(results);
     std::printf("\n");
 }
 
@@ -597,8 +673,9 @@ int main(int argc, char* argv[])
             speeds.push_back(runSpeed(speed, options.seconds, false));
         const TickResult portable = runSpeed(kSpeeds[0], options.seconds, true);
         qunsetenv("EAPPROX_PORTABLE_TIMER");
-        printTicking(options, speeds);
-        printBreakdown(speeds);
+        const FloorResult pollFloor = floorPollLoop(options.seconds);
+        const FloorResult qtFloor = floorQtLoop(options.seconds);
+        printTicking(options, speeds, pollFloor, qtFloor);
         printTimerPaths(speeds[0], portable);
         std::fflush(stdout);
     }

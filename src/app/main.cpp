@@ -12,8 +12,10 @@
 int main(int argc, char* argv[])
 {
     // Without a display Qt would abort with a trace; say plainly what is missing instead.
-    const bool headless = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-    if (!headless && qEnvironmentVariableIsEmpty("DISPLAY") &&
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool needsDisplay = platform.isEmpty() || platform.startsWith("xcb") ||
+                              platform.startsWith("wayland");
+    if (needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "eapprox: no display: set DISPLAY or WAYLAND_DISPLAY to a desktop "
                              "session and start it again\n");

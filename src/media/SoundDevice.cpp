@@ -9,8 +9,8 @@
 #include <QList>
 #include <QMediaDevices>
 #include <QSoundEffect>
-#include <QUrl>
 #include <QtGlobal>
+#include <QUrl>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -153,12 +154,14 @@ QString fileProblem(const QString& path)
 
 bool isBareName(const QString& name)
 {
-    return !name.isEmpty() && name != QStringLiteral(".") && !name.contains(u'/') && !name.contains(u'\\') &&
-           !name.contains(QStringLiteral("..")) && !name.contains(QChar(u'\0'));
+    return !name.isEmpty() && name != QStringLiteral(".") && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QStringLiteral("..")) &&
+           !name.contains(QChar(u'\0'));
 }
 
 // Where a bare name may live, in search order. A relative folder would be taken from the working
-// directory, which is exactly where a chime must not come from.
+// directory, which is exactly where a chime must not come from; a resource folder holds nothing
+// the sound system could open as a file.
 QStringList candidates(const QStringList& dirs, const QString& name)
 {
     QStringList paths;
@@ -191,7 +194,8 @@ void warn(const QString& text)
 
 using HeldMessages = QList<std::pair<QtMsgType, QString>>;
 thread_local HeldMessages* heldMessages = nullptr;
-QtMessageHandler passOn = nullptr;
+// Read from whichever thread logs meanwhile.
+std::atomic<QtMessageHandler> passOn = nullptr;
 
 void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -199,8 +203,8 @@ void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         heldMessages->append({type, message});
         return;
     }
-    if (passOn)
-        passOn(type, context, message);
+    if (const QtMessageHandler next = passOn.load())
+        next(type, context, message);
 }
 
 // Without a sound server Qt's audio backend explains itself over several lines. They are held back
@@ -212,12 +216,13 @@ bool findAudioOutput(QString* reason)
     heldMessages = &held;
     passOn = qInstallMessageHandler(holdingHandler);
     const bool found = !QMediaDevices::audioOutputs().isEmpty();
-    qInstallMessageHandler(passOn);
+    const QtMessageHandler next = passOn.load();
+    qInstallMessageHandler(next);
     heldMessages = nullptr;
     QStringList lines;
     for (const auto& [type, message] : std::as_const(held)) {
-        if (found && passOn)
-            passOn(type, QMessageLogContext(), message);
+        if (found && next)
+            next(type, QMessageLogContext(), message);
         lines << printable(message);
     }
     *reason = lines.join(QStringLiteral("; "));

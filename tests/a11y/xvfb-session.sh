@@ -3,10 +3,16 @@
 # Runs a command on a private X server with its own D-Bus session, the way a desktop session
 # offers the accessibility bus to the program and to a screen reader; everything started here
 # is stopped again, whatever the command's outcome.
-# usage: xvfb-session.sh <seconds> <command> [arguments...]
+# usage: xvfb-session.sh [--pyatspi] <seconds> <command> [arguments...]
+#   --pyatspi: the command needs Debian's pyatspi (skipped without it)
 set -u
 
 SKIP=77
+pyatspi=no
+if [ "${1:-}" = "--pyatspi" ]; then
+    pyatspi=yes
+    shift
+fi
 limit=$1
 shift
 
@@ -15,11 +21,11 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     exit $SKIP
 fi
 # Debian's pyatspi is built for the system interpreter only.
-if ! /usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1; then
+if [ $pyatspi = yes ] && ! /usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1; then
     echo "SKIP: /usr/bin/python3 cannot import pyatspi" >&2
     exit $SKIP
 fi
-for tool in dbus-run-session timeout; do
+for tool in dbus-run-session dbus-send timeout; do
     if ! command -v $tool >/dev/null 2>&1; then
         echo "FAIL: $tool is not installed" >&2
         exit 1
@@ -60,9 +66,13 @@ PULSE_SERVER=unix:/nonexistent
 export DISPLAY XDG_RUNTIME_DIR PULSE_SERVER
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# The limit stays below the test's own, so that the clean-up above still runs. The bus
-# daemon's notes about file limits are noise here.
-timeout -k 5 "$limit" dbus-run-session -- "$@" 2>"$work/stderr"
+# The limit stays below the test's own, so that the clean-up above still runs. As a desktop
+# session does, the accessibility bus is started before any program: Qt joins it only once it
+# is there. The bus daemon's notes about file limits are noise here.
+timeout -k 5 "$limit" dbus-run-session -- sh -c '
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null || exit 1
+    exec "$@"' sh "$@" 2>"$work/stderr"
 status=$?
 grep -v '^dbus-daemon\[' "$work/stderr" | grep -v 'SpiRegistry daemon is running' >&2
 [ $status -eq 124 ] && echo "FAIL: gave up after $limit seconds" >&2

@@ -294,8 +294,8 @@ void tst_ChimesSound::initTestCase()
     }
     QVERIFY(home_.isValid());
     const QDir home(home_.path());
-    QVERIFY(home.mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner));
+    QVERIFY(home.mkdir(QStringLiteral("runtime"),
+                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     // Before any Qt Multimedia object exists: its backend reads these once, when it first
     // connects. HOME keeps the server's cookie and state out of the real one.
@@ -380,8 +380,7 @@ bool tst_ChimesSound::startRecording()
 bool tst_ChimesSound::recordUntil(double seconds)
 {
     const qsizetype bytes = qsizetype(seconds * Rate) * 2;
-    return QTest::qWaitFor([&] { return recorded_.size() >= bytes; },
-                           int(seconds * 1000) + 20000);
+    return QTest::qWaitFor([&] { return recorded_.size() >= bytes; }, int(seconds * 1000) + 20000);
 }
 
 Samples tst_ChimesSound::stopRecording()
@@ -462,8 +461,8 @@ void tst_ChimesSound::restartsWhenSoundedAgain()
 
     // Cut short and begun again: the first note is heard longer, the chime is otherwise whole.
     const Span span = audibleSpan(recording);
-    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval,
-          seconds(span), qPrintable(describe(notesOf(recording, span))));
+    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
+          qPrintable(describe(notesOf(recording, span))));
     QVERIFY(laterStartFits(seconds(span), interval + seconds(chimeSpan)));
     QVERIFY(samePitches(notesOf(recording, span), notesOf(chime, chimeSpan)));
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
@@ -530,8 +529,8 @@ void tst_ChimesSound::soundsAgainAfterItsEnd()
 
     const Span span = audibleSpan(recording);
     const std::vector<double> notes = notesOf(recording, span);
-    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval,
-          seconds(span), qPrintable(describe(notes)));
+    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
+          qPrintable(describe(notes)));
     QVERIFY(laterStartFits(seconds(span), interval + seconds(chimeSpan)));
     QVERIFY2(samePitches(notes, twice), qPrintable(describe(twice)));
 }

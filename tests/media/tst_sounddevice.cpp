@@ -140,8 +140,8 @@ void tst_SoundDevice::resolve_data()
     QTest::newRow("absent") << chime << QStringList{"first/endpinpon.wav"} << QStringList{}
                             << QStringList{} << QStringList{} << QString();
     QTest::newRow("only in the working directory")
-        << chime << QStringList{"cwd/pinpon.wav"} << QStringList{} << QStringList{}
-        << QStringList{} << QString();
+        << chime << QStringList{"cwd/pinpon.wav"} << QStringList{} << QStringList{} << QStringList{}
+        << QString();
     QTest::newRow("with a slash") << "sub/pinpon.wav" << QStringList{"first/sub/pinpon.wav"}
                                   << QStringList{} << QStringList{} << QStringList{} << QString();
     QTest::newRow("with a backslash")
@@ -159,12 +159,11 @@ void tst_SoundDevice::resolve_data()
     QTest::newRow("a folder before the file")
         << chime << QStringList{"second/pinpon.wav"} << QStringList{"first/pinpon.wav"}
         << QStringList{} << QStringList{} << "second/pinpon.wav";
-    QTest::newRow("a fifo of that name") << chime << QStringList{} << QStringList{}
-                                         << QStringList{"first/pinpon.wav"} << QStringList{}
-                                         << QString();
-    QTest::newRow("a link to a device") << chime << QStringList{} << QStringList{}
-                                        << QStringList{} << QStringList{"first/pinpon.wav"}
-                                        << QString();
+    QTest::newRow("a fifo of that name")
+        << chime << QStringList{} << QStringList{} << QStringList{"first/pinpon.wav"}
+        << QStringList{} << QString();
+    QTest::newRow("a link to a device") << chime << QStringList{} << QStringList{} << QStringList{}
+                                        << QStringList{"first/pinpon.wav"} << QString();
 }
 
 void tst_SoundDevice::resolve()
@@ -197,8 +196,8 @@ void tst_SoundDevice::resolve()
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
 
     SoundDevice device;
-    device.setSearchPath({dir.filePath(QStringLiteral("first")),
-                          dir.filePath(QStringLiteral("second"))});
+    device.setSearchPath(
+        {dir.filePath(QStringLiteral("first")), dir.filePath(QStringLiteral("second"))});
     QCOMPARE(device.resolve(name), expected.isEmpty() ? QString() : dir.filePath(expected));
 }
 
@@ -353,8 +352,7 @@ void tst_SoundDevice::noSoundDevice()
 
     SoundDevice device;
     device.setSearchPath({dir.path()});
-    const QStringList messages =
-        messagesDuring([&] { device.open(QStringLiteral("pinpon.wav")); });
+    const QStringList messages = messagesDuring([&] { device.open(QStringLiteral("pinpon.wav")); });
     if (!QMediaDevices::audioOutputs().isEmpty())
         QSKIP("a sound output is reachable although no server should be");
     QCOMPARE(messages.size(), 1);

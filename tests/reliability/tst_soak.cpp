@@ -28,8 +28,12 @@ void TestSoak::toTheEndOfTheCountAtStep10000()
     std::vector<long> lateKiB;
     for (int i = 1; i <= kTicks; ++i) {
         tick(*form);
-        if (i % 1000 == 0)
-            QCoreApplication::processEvents(); // lets the panels repaint, as between real ticks
+        if (i % 1000 == 0) {
+            // Painted as between real ticks; the event loop is not run, as the running timer
+            // would add ticks of its own.
+            form->Picture1().repaint();
+            form->Picture2().repaint();
+        }
         if (i == kTicks / 10)
             earlyKiB = residentKiB();
         if (i > kTicks * 9 / 10 && i % 2000 == 0)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,15 +29,17 @@ public:
         MMControl::registerKind();
     }
 
-    explicit FormFixture(bool show = true)
+    explicit FormFixture(bool show = true, const std::function<void()>& beforeLoad = {})
     {
         initializePlatform();
         Platform::reset();
         FaultInjection::disarm();
         Platform::setEndHook([this](int status) { endStatus = status; });
         form = std::make_unique<Form1>();
+        if (beforeLoad)
+            beforeLoad();
         form->raiseLoad();
-        if (show) {
+        if (show && !Platform::hasEnded()) {
             form->show();
             form->focusFirstTabStop();
             QApplication::setActiveWindow(form.get());

@@ -1,0 +1,226 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# Drives the running program the way a screen reader sees it: through the AT-SPI tree only.
+# usage: atspi_window.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
+import ctypes
+import math
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+START = "計算開始"
+STOP = "計算停止"
+EXIT = "終\u3000了"
+RESET = "初期化"
+OPTIONS = ["高\u3000速", "中\u3000速", "低\u3000速", "光\u3000速"]
+FORMULA = "e = lim (1 + 1/n)^n, n → ∞"
+THROTTLE = 0.1  # seconds between two announcements of one panel, at least
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def pump(seconds):
+    """Lets the events queued for this client arrive while waiting."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not context.iteration(False):
+            time.sleep(0.001)
+
+
+def wait_for(predicate, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    return predicate()
+
+
+def states(accessible):
+    return set(accessible.getState().getStates())
+
+
+def descendants(accessible):
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def dump(accessible, depth=0):
+    names = sorted(s.value_nick for s in states(accessible))
+    extra = ""
+    try:
+        extra += " value=%r" % accessible.queryValue().currentValue
+    except NotImplementedError:
+        pass
+    try:
+        action = accessible.queryAction()
+        extra += " actions=%r" % [action.getName(i) for i in range(action.nActions)]
+    except NotImplementedError:
+        pass
+    print("%s[%s] name=%r description=%r%s states=%s" % (
+        "  " * depth, accessible.getRoleName(), accessible.name, accessible.description, extra,
+        ",".join(names)), flush=True)
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            dump(child, depth + 1)
+
+
+def press(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if not check("Press" in names, "%s offers Press (has %r)" % (button.name, names)):
+        return
+    action.doAction(names.index("Press"))
+
+
+def die_with_parent():
+    # The program must not outlive this script, however the script ends.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def run(program):
+    # Listeners first: the program reads the registered events when it joins the bus.
+    announced = {}
+
+    def on_name_changed(event):
+        # Qt sends the object rather than the new name: read the name as the event arrives.
+        announced.setdefault(event.source.description, []).append(
+            (time.monotonic(), event.source.name))
+
+    pyatspi.Registry.registerEventListener(on_name_changed, "object:property-change:accessible-name")
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    app_process = subprocess.Popen([program], env=env, preexec_fn=die_with_parent)
+    try:
+        app = wait_for(lambda: find_application(app_process.pid) if app_process.poll() is None
+                       else None)
+        if not check(app is not None, "the program appears in the AT-SPI tree"):
+            return
+        # The window, once its controls are there.
+        window = wait_for(lambda: next((c for c in descendants(app) if c.name == START), None)
+                          and app.getChildAtIndex(0))
+        dump(app)
+
+        check(app.name == "eapprox", "application name %r" % app.name)
+        check(window.name == " 自然対数の底ｅの近似", "window title %r" % window.name)
+        check(window.description == FORMULA, "window description %r" % window.description)
+
+        controls = list(descendants(window))
+        buttons = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        options = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_RADIO_BUTTON}
+        panels = {c.description: c for c in controls if c.getRole() == pyatspi.ROLE_LABEL}
+        check(sorted(buttons) == sorted([START, STOP, EXIT, RESET]), "buttons %r" % sorted(buttons))
+        check(sorted(options) == sorted(OPTIONS), "options %r" % sorted(options))
+        check(sorted(panels) == ["ｅ＝", "ｎ＝"], "panels described by %r" % sorted(panels))
+        if failures:
+            return
+        n_panel, e_panel = panels["ｎ＝"], panels["ｅ＝"]
+
+        def sensitive(button):
+            return pyatspi.STATE_SENSITIVE in states(button)
+
+        for name, expected in [(START, True), (STOP, False), (EXIT, True), (RESET, False)]:
+            check(sensitive(buttons[name]) == expected,
+                  "at start-up %s is %s" % (name, "enabled" if expected else "disabled"))
+        for name in OPTIONS:
+            checked = pyatspi.STATE_CHECKED in states(options[name])
+            check(checked == (name == "低\u3000速"), "%s checked: %s" % (name, checked))
+        check(n_panel.name == "" and e_panel.name == "", "the panels start empty")
+
+        started = time.monotonic()
+        press(buttons[START])
+        check(wait_for(lambda: sensitive(buttons[STOP]) and not sensitive(buttons[START])),
+              "running: stop enabled, start disabled")
+        pump(1.5)
+        running_n = n_panel.name
+        check(running_n.isdigit() and int(running_n) > 0, "n while running: %r" % running_n)
+
+        press(buttons[STOP])
+        # Nothing but events meanwhile, so that each announcement is read as soon as it comes.
+        pump(4 * THROTTLE)
+        check(wait_for(lambda: sensitive(buttons[START]) and not sensitive(buttons[STOP])),
+              "stopped: start enabled, stop disabled")
+        stopped = time.monotonic()
+        final_n, final_e = n_panel.name, e_panel.name
+        pump(0.5)
+        check(n_panel.name == final_n and e_panel.name == final_e,
+              "after the stop the panels keep n=%r, e=%r" % (final_n, final_e))
+        check(final_n.isdigit() and int(final_n) >= int(running_n),
+              "n kept counting until the stop: %r → %r" % (running_n, final_n))
+        try:
+            n, e = int(final_n), float(final_e)
+            expected = (1 + 1 / n) ** n
+            check(math.isclose(e, expected, rel_tol=1e-9),
+                  "e panel %r is (1 + 1/n)^n for n=%d (%.15g)" % (final_e, n, expected))
+            check(math.isclose(n_panel.queryValue().currentValue, n)
+                  and math.isclose(e_panel.queryValue().currentValue, e),
+                  "the panels' values are their numbers")
+        except ValueError:
+            check(False, "the panels show numbers: %r, %r" % (final_n, final_e))
+
+        for label, panel_name in [("ｎ＝", final_n), ("ｅ＝", final_e)]:
+            heard = announced.get(label, [])
+            check(len(heard) >= 2, "%s announced while running (%d times)" % (label, len(heard)))
+            if not heard:
+                continue
+            # The throttle allows one at once and then one per interval.
+            most = int((stopped - started) / THROTTLE) + 2
+            check(len(heard) <= most, "%s announced %d times, at most %d" % (label, len(heard), most))
+            check(heard[-1][1] == panel_name,
+                  "%s: the last announcement carries the final %r (heard %r)" % (
+                      label, panel_name, heard[-1][1]))
+    finally:
+        if app_process.poll() is None:
+            app_process.terminate()
+            try:
+                app_process.wait(5)
+            except subprocess.TimeoutExpired:
+                app_process.kill()
+                app_process.wait()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: atspi_window.py <program>", file=sys.stderr)
+        return 2
+    # A terminating signal still runs the clean-up in run().
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    run(sys.argv[1])
+    if failures:
+        print("%d check(s) failed" % len(failures), flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
