@@ -25,15 +25,16 @@ test: test-deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the sound test
-# and the benchmarks are left to the plain build.
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer. The sound test
+# (a real server, long recordings) and the soak (its memory figures mean nothing beside the
+# sanitizer's quarantine) run in the plain build only.
 test-asan: test-deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DEAPPROX_SANITIZE=ON -DEAPPROX_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE sound
+	  ctest --output-on-failure -j $(JOBS) -LE 'sound|soak'
 
 bench: test-deps build
 	./$(BUILD_DIR)/bench/eapprox-bench

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 
 Timer::Timer(const ControlDescription& description, QObject* parent)
@@ -102,9 +103,12 @@ void Timer::onTimerFd()
     std::uint64_t expirations = 0;
     if (::read(timerFd_, &expirations, sizeof expirations) != sizeof expirations)
         return;
-    // Periods that passed while the program was busy are not made up: one tick per wake, as
-    // a timer message is one per elapsed interval however late it is taken.
-    if (enabled_)
+    // A repaint or a busy moment can let a period or two pass before the wake is taken; those
+    // few are made up, so the count keeps the timer's pace. A longer stall is not replayed as
+    // a burst. A tick may stop the timer, which ends the catching up.
+    constexpr std::uint64_t kMaxCatchUp = 4;
+    const std::uint64_t ticks = std::min(expirations, kMaxCatchUp);
+    for (std::uint64_t i = 0; i < ticks && enabled_; ++i)
         emit timer();
 #endif
 }

@@ -141,7 +141,8 @@ void TestStorm::randomStepsAgreeWithTheModel()
         case ActionCount:
             break;
         }
-        QVERIFY2(flagsOf(*form) == model.flags(), qPrintable(where + QLatin1String(": ") + QLatin1String(toString(flagsOf(*form)))));
+        if (flagsOf(*form) != model.flags())
+            QFAIL(qPrintable(where + QLatin1String(": ") + flagsText(flagsOf(*form))));
         QVERIFY2(form->state().n() == model.n, qPrintable(where));
         QVERIFY2(form->Picture2().text() == model.upper, qPrintable(where + QLatin1String(" upper ") + form->Picture2().text()));
         QVERIFY2(form->Picture1().text() == model.lower, qPrintable(where + QLatin1String(" lower ") + form->Picture1().text()));
@@ -181,7 +182,7 @@ void TestStorm::realTimerUnderClicks()
         const std::int32_t n = form->state().n();
         const bool idle = flags == kIdle;
         if (failure.isEmpty() && (!states.contains(flags) || (idle && n != 0) || (!idle && n < lastN)))
-            failure = QStringLiteral("check %1: %2, n = %3 after %4").arg(checks).arg(QLatin1String(toString(flags))).arg(n).arg(lastN);
+            failure = QStringLiteral("check %1: %2, n = %3 after %4").arg(checks).arg(flagsText(flags)).arg(n).arg(lastN);
         // The two panels always show a pair that belongs together.
         const QString upper = form->Picture2().text();
         if (!upper.isEmpty()) {

@@ -25,11 +25,13 @@ inline Flags flagsOf(const Form1& form)
 
 Q_DECLARE_METATYPE(Flags)
 
-inline char* toString(const Flags& f)
+inline QString flagsText(const Flags& f)
 {
-    return QTest::toString(QStringLiteral("start=%1 stop=%2 exit=%3 init=%4 timer=%5")
-                               .arg(f.start).arg(f.stop).arg(f.exit).arg(f.initialize).arg(f.timer));
+    return QStringLiteral("start=%1 stop=%2 exit=%3 init=%4 timer=%5")
+        .arg(f.start).arg(f.stop).arg(f.exit).arg(f.initialize).arg(f.timer);
 }
+
+inline char* toString(const Flags& f) { return QTest::toString(flagsText(f)); }
 
 inline constexpr Flags kIdle{true, false, true, false, false};
 inline constexpr Flags kRunning{false, true, false, false, true};
