@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Measures the running program: how closely the timer keeps its 1 ms beat at each speed, what
 // that costs in processor time and memory, and how the start-up compares with a bare Qt
-// window. The real window runs in this process, driven the way a user drives it; start-up is
+// window. The real window runs in this process, driven through its own buttons; start-up is
 // measured on separate processes, eapprox-probe and bare-probe. The figures are printed next
 // to their targets and never judged by the exit status: a loaded machine must not fail a build.
 
@@ -18,14 +18,15 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSize>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,7 @@ constexpr Speed kSpeeds[] = {
     {"Option4", 10000, "光速"},
 };
 
+constexpr QSize kBareWindowSize(417, 217);
 constexpr double kTicksTarget = 980.0;
 constexpr double kCpuTarget = 0.05;
 constexpr double kStartupRatioTarget = 1.3;
@@ -80,11 +82,16 @@ double cpuSeconds()
 {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double nowSeconds() { return double(Probe::monotonicNs()) / 1e9; }
+double nowSeconds()
+{
+    return double(Probe::monotonicNs()) / 1e9;
+}
 
 // Runs the event loop until the condition holds or the time is up; true if it holds.
 bool runUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -108,7 +115,7 @@ bool runUntil(const std::function<bool()>& condition, int timeoutMs)
 }
 
 // Counts the paints of the two panels and of everything else in the window while a run lasts:
-// the panels should paint once a frame at most, and nothing else should paint at all. It
+// the panels should paint once a frame at most, and the rest only for the start click. It
 // watches the window's own widgets only; a filter on the whole application would put itself
 // in the path of every timer event and weigh on what is measured.
 class PaintCounter : public QObject {
@@ -142,7 +149,9 @@ public:
     {
         QStringList names;
         for (const auto& [name, count] : others)
-            names << QStringLiteral("%1 %2").arg(name.isEmpty() ? QStringLiteral("?") : name).arg(count);
+            names << QStringLiteral("%1 %2")
+                         .arg(name.isEmpty() ? QStringLiteral("?") : name)
+                         .arg(count);
         return names.join(QStringLiteral(", "));
     }
 
@@ -158,6 +167,7 @@ struct TickResult {
     bool ok = false;
     QString failure;
     bool timerFd = false;
+    QSize windowSize;
     double elapsed = 0;
     long long ticks = 0;
     double ticksPerSecond = 0;
@@ -182,16 +192,22 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
     Platform::reset();
     std::optional<int> endStatus;
     Platform::setEndHook([&](int status) { endStatus = status; });
+    // The hook refers to this frame, so it must not outlive it, whichever way the run ends.
+    struct HookReset {
+        ~HookReset() { Platform::setEndHook({}); }
+    } hookReset;
 
     auto form = std::make_unique<Form1>();
     form->raiseLoad();
     form->show();
     form->focusFirstTabStop();
-    if (!runUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); }, 5000)) {
+    if (!runUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); },
+                  5000)) {
         result.failure = QStringLiteral("window not exposed");
         return result;
     }
     result.timerFd = form->Timer1().usesTimerFd();
+    result.windowSize = form->size();
 
     OptionButton& option = form->control<OptionButton>(speed.option);
     option.click();
@@ -203,7 +219,8 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
     runUntil([] { return false; }, 50);
 
     auto paints = std::make_unique<PaintCounter>(*form);
-    // A tick that comes late stands for periods that were lost: the timer does not make them up.
+    // The gaps between ticks show how late the wakes come, which is where missing ticks, if
+    // any, are lost.
     long long lastTickNs = 0;
     long lateTicks = 0;
     long long maxGapNs = 0;
@@ -242,7 +259,8 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
     }
     const long long delta = static_cast<long long>(n1) - n0;
     if (delta % speed.step != 0) {
-        result.failure = QStringLiteral("n moved by %1, not a multiple of %2").arg(delta).arg(speed.step);
+        result.failure =
+            QStringLiteral("n moved by %1, not a multiple of %2").arg(delta).arg(speed.step);
         return result;
     }
     result.ok = true;
@@ -257,7 +275,6 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
     result.lateTicks = lateTicks;
     result.maxGapMs = double(maxGapNs) / 1e6;
     result.peakKb = Probe::statusKb("VmHWM");
-    Platform::setEndHook({});
     return result;
 }
 
@@ -430,7 +447,8 @@ ProbeSample runProbe(const std::string& path, bool verbose)
         std::sscanf(text.c_str(), "shown_ns=%lld rss_kb=%ld", &shownNs, &rss) != 2)
         sample.failure = "no report";
     if (sample.failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        sample.failure = "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        sample.failure =
+            "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     if (!sample.failure.empty())
         return sample;
     sample.ok = true;
@@ -481,7 +499,10 @@ ProbeSummary summarize(const std::vector<ProbeSample>& samples)
     return summary;
 }
 
-const char* verdict(bool met) { return met ? "ok" : "MISSED"; }
+const char* verdict(bool met)
+{
+    return met ? "ok" : "MISSED";
+}
 
 void printOtherPainters(const std::vector<TickResult>& results)
 {
@@ -494,10 +515,18 @@ void printOtherPainters(const std::vector<TickResult>& results)
 void printTicking(const Options& options, const std::vector<TickResult>& results,
                   const FloorResult& pollFloor, const FloorResult& qtFloor)
 {
+    // The bare window of the start-up comparison has this size written into it.
+    if (!results.empty() && results[0].ok && results[0].windowSize != kBareWindowSize)
+        std::printf("note: the window is %dx%d, bare-probe's is %dx%d\n",
+                    results[0].windowSize.width(), results[0].windowSize.height(),
+                    kBareWindowSize.width(), kBareWindowSize.height());
     std::printf("Ticking: the real window in this process, 1 ms timer, %.1f s per speed\n",
                 options.seconds);
-    std::printf("  speed          step  timer    ticks/s  /1000   CPU/s    late  max gap  "
-                "paints/s (panels, rest)  peak RSS\n");
+    std::printf("  (ratio: ticks/s to 1000; CPU: user+sys time per running second, share of one "
+                "core;\n   late: ticks 1.5 ms or more after the one before; max gap: longest time "
+                "between ticks;\n   peak RSS: the process's high-water mark so far)\n");
+    std::printf("  speed          step  timer    ticks/s  ratio  CPU      late  max gap  "
+                "paints/s: panels  rest  peak RSS\n");
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Speed& speed = kSpeeds[i];
         const TickResult& r = results[i];
@@ -506,22 +535,23 @@ void printTicking(const Options& options, const std::vector<TickResult>& results
             std::printf("failed: %s\n", qPrintable(r.failure));
             continue;
         }
-        std::printf("%-7s %8.1f  %5.3f  %5.2f %%  %4ld  %4.1f ms  %8.1f  %6.1f %7s  %5.1f MiB\n",
+        std::printf("%-7s %8.1f  %5.3f  %5.2f %%  %4ld  %4.1f ms  %16.1f  %4.1f  %4.1f MiB\n",
                     r.timerFd ? "timerfd" : "QTimer", r.ticksPerSecond, r.ticksPerSecond / 1000.0,
                     r.cpuPerSecond * 100.0, r.lateTicks, r.maxGapMs, r.panelPaintsPerSecond,
-                    r.otherPaintsPerSecond, "", double(r.peakKb) / 1024.0);
+                    r.otherPaintsPerSecond, double(r.peakKb) / 1024.0);
     }
-    std::printf("  target                        >= %.0f         <= %.0f %%\n", kTicksTarget,
+    std::printf("  target                      >= %.0f         <= %.0f %%\n", kTicksTarget,
                 kCpuTarget * 100.0);
     const auto floorRow = [](const char* name, const FloorResult& r) {
         if (!r.ok) {
-            std::printf("  %-29s failed\n", name);
+            std::printf("  %-27s failed\n", name);
             return;
         }
-        std::printf("  %-29s %8.1f  %5.3f  %5.2f %%  %4ld  %4.1f ms\n", name, r.wakesPerSecond,
+        std::printf("  %-27s %8.1f  %5.3f  %5.2f %%  %4ld  %4.1f ms\n", name, r.wakesPerSecond,
                     r.wakesPerSecond / 1000.0, r.cpuPerSecond * 100.0, r.lateWakes, r.maxGapMs);
     };
-    std::printf("  the same timerfd, nothing else (wakes/s for ticks/s):\n");
+    std::printf(
+        "  the same 1 ms timerfd with no program behind it (wakes/s, each wake counted once):\n");
     floorRow("floor: poll loop, no Qt", pollFloor);
     floorRow("floor: Qt event loop only", qtFloor);
     bool ticksMet = true, cpuMet = true;
@@ -530,8 +560,15 @@ void printTicking(const Options& options, const std::vector<TickResult>& results
         cpuMet = cpuMet && r.ok && r.cpuPerSecond <= kCpuTarget;
     }
     std::printf("  all speeds: ticks/s %s, CPU %s\n", verdict(ticksMet), verdict(cpuMet));
-    printOtherPainters(results);
+    if (options.verbose)
+        printOtherPainters(results);
     std::printf("\n");
+}
+
+// One cell of the side-by-side table; a run that failed says so in each of its cells.
+QString cell(const TickResult& r, const QString& text)
+{
+    return r.ok ? text : QStringLiteral("failed");
 }
 
 void printTimerPaths(const TickResult& timerFd, const TickResult& portable)
@@ -539,25 +576,22 @@ void printTimerPaths(const TickResult& timerFd, const TickResult& portable)
     std::printf("Timer path at %s %s (step %d)\n", kSpeeds[0].option, kSpeeds[0].label,
                 kSpeeds[0].step);
     std::printf("                    timerfd (default)  QTimer (EAPPROX_PORTABLE_TIMER=1)\n");
-    const auto row = [&](const char* name, auto value, const char* format) {
-        std::printf("  %-16s  ", name);
-        char cell[64];
-        for (const TickResult* r : {&timerFd, &portable}) {
-            if (r->ok)
-                std::snprintf(cell, sizeof cell, format, value(*r));
-            else
-                std::snprintf(cell, sizeof cell, "failed");
-            std::printf("%-19s", cell);
-        }
-        std::printf("\n");
+    const auto row = [&](const char* name, const std::function<QString(const TickResult&)>& text) {
+        std::printf("  %-16s  %-19s%s\n", name, qPrintable(cell(timerFd, text(timerFd))),
+                    qPrintable(cell(portable, text(portable))));
     };
-    row("timer in use", [](const TickResult& r) { return r.timerFd ? "timerfd" : "QTimer"; }, "%s");
-    row("ticks/s", [](const TickResult& r) { return r.ticksPerSecond; }, "%.1f");
-    row("ratio to 1000", [](const TickResult& r) { return r.ticksPerSecond / 1000.0; }, "%.4f");
-    row("CPU/s", [](const TickResult& r) { return r.cpuPerSecond * 100.0; }, "%.2f %%");
-    row("late ticks", [](const TickResult& r) { return r.lateTicks; }, "%ld");
-    row("max gap", [](const TickResult& r) { return r.maxGapMs; }, "%.1f ms");
-    row("panel paints/s", [](const TickResult& r) { return r.panelPaintsPerSecond; }, "%.1f");
+    const auto fixed = [](double value, int decimals, const char* unit = "") {
+        return QString::number(value, 'f', decimals) + QLatin1String(unit);
+    };
+    row("timer in use", [](const TickResult& r) {
+        return r.timerFd ? QStringLiteral("timerfd") : QStringLiteral("QTimer");
+    });
+    row("ticks/s", [&](const TickResult& r) { return fixed(r.ticksPerSecond, 1); });
+    row("ratio to 1000", [&](const TickResult& r) { return fixed(r.ticksPerSecond / 1000.0, 4); });
+    row("CPU", [&](const TickResult& r) { return fixed(r.cpuPerSecond * 100.0, 2, " %"); });
+    row("late ticks", [](const TickResult& r) { return QString::number(r.lateTicks); });
+    row("max gap", [&](const TickResult& r) { return fixed(r.maxGapMs, 1, " ms"); });
+    row("panel paints/s", [&](const TickResult& r) { return fixed(r.panelPaintsPerSecond, 1); });
     if (!portable.ok)
         std::printf("  QTimer run: %s\n", qPrintable(portable.failure));
     std::printf("\n");
@@ -582,8 +616,10 @@ void printStartup(const Options& options, const QString& platform, const ProbeSu
     std::printf("  time to shown   %7.1f ms  %7.1f ms   %8.2f      <= %.1f  %s\n", app.shownMs,
                 bare.shownMs, timeRatio, kStartupRatioTarget,
                 verdict(timeRatio <= kStartupRatioTarget));
-    std::printf("    (min..max)    %4.0f..%-4.0f   %4.0f..%-4.0f\n", app.shownMinMs, app.shownMaxMs,
-                bare.shownMinMs, bare.shownMaxMs);
+    char appRange[32], bareRange[32];
+    std::snprintf(appRange, sizeof appRange, "%.0f..%.0f ms", app.shownMinMs, app.shownMaxMs);
+    std::snprintf(bareRange, sizeof bareRange, "%.0f..%.0f ms", bare.shownMinMs, bare.shownMaxMs);
+    std::printf("    min..max      %10s  %10s\n", appRange, bareRange);
     std::printf("  RSS when shown  %7.1f MiB %7.1f MiB  %8.2f      <= %.1f  %s\n",
                 app.rssKb / 1024.0, bare.rssKb / 1024.0, rssRatio, kStartupRatioTarget,
                 verdict(rssRatio <= kStartupRatioTarget));
@@ -598,13 +634,15 @@ void printStartup(const Options& options, const QString& platform, const ProbeSu
 
 void usage(std::FILE* to)
 {
-    std::fprintf(to, "usage: eapprox-bench [--seconds N] [--runs N] [--ticking-only | --startup-only] "
-                     "[--verbose]\n"
-                     "  --seconds N     running time per speed, 0 < N <= %.0f (default 5)\n"
-                     "  --runs N        start-up runs of each probe (default 10)\n"
-                     "  --ticking-only  only the running window (handy under a profiler)\n"
-                     "  --startup-only  only the start-up comparison\n"
-                     "  --verbose       let the probes' own messages through\n",
+    std::fprintf(to,
+                 "usage: eapprox-bench [--seconds N] [--runs N] [--ticking-only | --startup-only] "
+                 "[--verbose]\n"
+                 "  --seconds N     running time per speed, 0 < N <= %.0f (default 5)\n"
+                 "  --runs N        start-up runs of each probe (default 10)\n"
+                 "  --ticking-only  only the running window (handy under a profiler)\n"
+                 "  --startup-only  only the start-up comparison\n"
+                 "  --verbose       let the probes' own messages through, and name the widgets\n"
+                 "                  that painted besides the panels\n",
                  kMaxSeconds);
 }
 

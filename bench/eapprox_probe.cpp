@@ -16,8 +16,10 @@
 
 int main(int argc, char* argv[])
 {
-    const bool headless = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-    if (!headless && qEnvironmentVariableIsEmpty("DISPLAY") &&
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool needsDisplay = platform.isEmpty() || platform.startsWith("xcb") ||
+                              platform.startsWith("wayland");
+    if (needsDisplay && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "eapprox-probe: no display: set DISPLAY, WAYLAND_DISPLAY or "
                              "QT_QPA_PLATFORM\n");

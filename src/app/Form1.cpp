@@ -21,7 +21,14 @@ const QString kExitQuestion = QStringLiteral("終了していいですか？");
 const QString kFormulaText = QStringLiteral("e = lim (1 + 1/n)^n, n → ∞");
 } // namespace
 
-Form1::Form1(QWidget* parent) : Form(Form1Description(), parent)
+Form1::Form1(QWidget* parent)
+    : Form(Form1Description(), parent), command1_(&control<CommandButton>("Command1")),
+      command2_(&control<CommandButton>("Command2")), command3_(&control<CommandButton>("Command3")),
+      command4_(&control<CommandButton>("Command4")), option1_(&control<OptionButton>("Option1")),
+      option2_(&control<OptionButton>("Option2")), option3_(&control<OptionButton>("Option3")),
+      option4_(&control<OptionButton>("Option4")), picture1_(&control<PictureBox>("Picture1")),
+      picture2_(&control<PictureBox>("Picture2")), timer1_(&control<Timer>("Timer1")),
+      mmControl1_(&control<MMControl>("MMControl1"))
 {
     setAccessibleDescription(kFormulaText);
     bindLoad("Form_Load", [this] { Form_Load(); });
@@ -32,18 +39,18 @@ Form1::Form1(QWidget* parent) : Form(Form1Description(), parent)
     bind("Timer1", "Timer1_Timer", [this] { Timer1_Timer(); });
 }
 
-CommandButton& Form1::Command1() const { return control<CommandButton>("Command1"); }
-CommandButton& Form1::Command2() const { return control<CommandButton>("Command2"); }
-CommandButton& Form1::Command3() const { return control<CommandButton>("Command3"); }
-CommandButton& Form1::Command4() const { return control<CommandButton>("Command4"); }
-OptionButton& Form1::Option1() const { return control<OptionButton>("Option1"); }
-OptionButton& Form1::Option2() const { return control<OptionButton>("Option2"); }
-OptionButton& Form1::Option3() const { return control<OptionButton>("Option3"); }
-OptionButton& Form1::Option4() const { return control<OptionButton>("Option4"); }
-PictureBox& Form1::Picture1() const { return control<PictureBox>("Picture1"); }
-PictureBox& Form1::Picture2() const { return control<PictureBox>("Picture2"); }
-Timer& Form1::Timer1() const { return control<Timer>("Timer1"); }
-MMControl& Form1::MMControl1() const { return control<MMControl>("MMControl1"); }
+CommandButton& Form1::Command1() const { return *command1_; }
+CommandButton& Form1::Command2() const { return *command2_; }
+CommandButton& Form1::Command3() const { return *command3_; }
+CommandButton& Form1::Command4() const { return *command4_; }
+OptionButton& Form1::Option1() const { return *option1_; }
+OptionButton& Form1::Option2() const { return *option2_; }
+OptionButton& Form1::Option3() const { return *option3_; }
+OptionButton& Form1::Option4() const { return *option4_; }
+PictureBox& Form1::Picture1() const { return *picture1_; }
+PictureBox& Form1::Picture2() const { return *picture2_; }
+Timer& Form1::Timer1() const { return *timer1_; }
+MMControl& Form1::MMControl1() const { return *mmControl1_; }
 
 void Form1::Form_Load()
 {

@@ -41,4 +41,10 @@ public:
 
 private:
     ApproxState state_;
+    // Looked up once: the handlers reach their controls on every tick.
+    CommandButton *command1_, *command2_, *command3_, *command4_;
+    OptionButton *option1_, *option2_, *option3_, *option4_;
+    PictureBox *picture1_, *picture2_;
+    Timer* timer1_;
+    MMControl* mmControl1_;
 };

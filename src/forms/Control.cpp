@@ -31,8 +31,13 @@ Status FaultInjection::statusFor(const QString& controlName, const char* member)
     return status;
 }
 
+bool FaultInjection::isArmed() { return armed.has_value(); }
+
 void Control::check(const char* member) const
 {
+    // Called on every operation, a thousand ticks a second: nothing to build when no fault waits.
+    if (!FaultInjection::isArmed())
+        return;
     const Status status = FaultInjection::statusFor(name(), member);
     if (status < 0) {
         const QString text = QStringLiteral("%1.%2 が失敗しました (0x%3)。")

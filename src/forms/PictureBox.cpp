@@ -5,6 +5,7 @@
 #include "forms/NumberText.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -32,11 +33,12 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    lineHeight_ = fontMetrics().height();
     repaintTimer_.setSingleShot(true);
     repaintTimer_.setTimerType(Qt::PreciseTimer);
     repaintTimer_.setInterval(frameIntervalMs());
     connect(&repaintTimer_, &QTimer::timeout, this, [this] {
-        update();
+        update(contentsRect()); // the border has not changed
         emit contentShown();
     });
     Accessibility::followContent(*this);
@@ -73,7 +75,7 @@ void PictureBox::printText(const QString& text)
     lines_.push_back({QPointF(currentX_, currentY_), text});
     // The line ends after the item: the position moves to the start of the next line.
     currentX_ = 0;
-    currentY_ += static_cast<float>(fontMetrics().height() * Twips::PerPixel);
+    currentY_ += static_cast<float>(lineHeight_ * Twips::PerPixel);
     contentChanged();
 }
 
@@ -91,9 +93,17 @@ void PictureBox::contentChanged()
         repaintTimer_.start();
 }
 
+void PictureBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        lineHeight_ = fontMetrics().height();
+    QFrame::changeEvent(event);
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event);
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect area = contentsRect();
     painter.setClipRect(area);

@@ -36,6 +36,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct PrintedLine {
@@ -45,6 +46,7 @@ private:
     void printText(const QString& text);
     void contentChanged();
 
+    int lineHeight_ = 0;
     float currentX_ = 0;
     float currentY_ = 0;
     std::vector<PrintedLine> lines_;

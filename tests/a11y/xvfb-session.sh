@@ -74,6 +74,6 @@ timeout -k 5 "$limit" dbus-run-session -- sh -c '
         org.a11y.Bus.GetAddress >/dev/null || exit 1
     exec "$@"' sh "$@" 2>"$work/stderr"
 status=$?
-grep -v '^dbus-daemon\[' "$work/stderr" | grep -v 'SpiRegistry daemon is running' >&2
+grep -v '^dbus-daemon\[' "$work/stderr" >&2
 [ $status -eq 124 ] && echo "FAIL: gave up after $limit seconds" >&2
 exit $status

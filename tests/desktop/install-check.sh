@@ -1,0 +1,93 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Installs the build into a fresh prefix and checks what a desktop needs of it: the program and
+# its chimes, a menu entry and software-centre metadata that their own validators accept, and
+# the icon at each size that the entry names.
+# usage: install-check.sh <cmake> <build folder>
+set -u
+
+cmake=$1
+build=$2
+app=io.github.eapprox
+failures=0
+
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+ok() { echo "ok   $*"; }
+
+for tool in desktop-file-validate appstreamcli; do
+    if ! command -v $tool >/dev/null 2>&1; then
+        echo "FAIL $tool is not installed (scripts/install-deps.sh test)"
+        exit 1
+    fi
+done
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+trap 'exit 1' INT TERM HUP
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
+    cat "$prefix/install.log"
+    echo "FAIL cmake --install"
+    exit 1
+fi
+
+desktop=$prefix/share/applications/$app.desktop
+metainfo=$prefix/share/metainfo/$app.metainfo.xml
+for file in bin/eapprox share/eapprox/pinpon.wav share/eapprox/endpinpon.wav \
+    share/applications/$app.desktop share/metainfo/$app.metainfo.xml; do
+    if [ -s "$prefix/$file" ]; then ok "$file"; else fail "$file is missing"; fi
+done
+if [ -x "$prefix/bin/eapprox" ]; then ok "bin/eapprox is executable"; else fail "bin/eapprox is not executable"; fi
+
+# A PNG keeps its width and height, big-endian, at bytes 16 to 23.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'
+}
+for size in 32 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png
+    if [ ! -s "$icon" ]; then
+        fail "icon ${size}x${size} is missing"
+    elif [ "$(png_size "$icon")" != "${size}x${size}" ]; then
+        fail "icon in ${size}x${size} is $(png_size "$icon")"
+    else
+        ok "icon ${size}x${size}"
+    fi
+done
+
+# The validators print hints too; errors and warnings fail.
+if out=$(desktop-file-validate "$desktop" 2>&1) && ! echo "$out" | grep -q -e 'error:' -e 'warning:'; then
+    ok "desktop-file-validate"
+else
+    echo "$out"
+    fail "desktop-file-validate"
+fi
+[ -n "$out" ] && echo "     $out"
+if out=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then
+    ok "appstreamcli validate"
+else
+    echo "$out"
+    fail "appstreamcli validate"
+fi
+# The whole tree: the metadata's launchable must be an installed desktop entry.
+if out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1); then
+    ok "appstreamcli validate-tree"
+else
+    echo "$out"
+    fail "appstreamcli validate-tree"
+fi
+
+# The entry points at what was installed, under the names the program gives itself.
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(entry Exec)" = eapprox ] && [ -x "$prefix/bin/$(entry Exec)" ] && ok "Exec=eapprox" ||
+    fail "Exec=$(entry Exec) is not the installed program"
+[ "$(entry Icon)" = $app ] && ok "Icon=$app" || fail "Icon=$(entry Icon)"
+grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" &&
+    grep -q "<id>$app</id>" "$metainfo" && ok "metadata names $app" || fail "metadata id or launchable"
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
