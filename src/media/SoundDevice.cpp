@@ -236,6 +236,10 @@ SoundDevice::SoundDevice(QObject* parent) : QObject(parent)
     if (QCoreApplication::instance())
         searchPath_ << QCoreApplication::applicationDirPath();
     searchPath_ << QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox");
+    // An installed tree moved elsewhere keeps its shape: bin/ beside share/eapprox.
+    if (QCoreApplication::instance())
+        searchPath_ << QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                       QStringLiteral("/../share/eapprox"));
 }
 
 SoundDevice::~SoundDevice()

@@ -114,10 +114,10 @@ def run(program):
 
     def on_name_changed(event):
         # Qt sends the object rather than the new name: read the name as the event arrives.
-        announced.setdefault(event.source.description, []).append(
-            (time.monotonic(), event.source.name))
+        announced.setdefault(event.source.description, []).append(event.source.name)
 
-    pyatspi.Registry.registerEventListener(on_name_changed, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_name_changed,
+                                           "object:property-change:accessible-name")
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     app_process = subprocess.Popen([program], env=env, preexec_fn=die_with_parent)
@@ -130,6 +130,8 @@ def run(program):
         window = wait_for(lambda: next((c for c in descendants(app) if c.name == START), None)
                           and app.getChildAtIndex(0))
         dump(app)
+        if not check(bool(window), "the window and its controls are in the tree"):
+            return
 
         check(app.name == "eapprox", "application name %r" % app.name)
         check(window.name == " 自然対数の底ｅの近似", "window title %r" % window.name)
@@ -195,10 +197,11 @@ def run(program):
                 continue
             # The throttle allows one at once and then one per interval.
             most = int((stopped - started) / THROTTLE) + 2
-            check(len(heard) <= most, "%s announced %d times, at most %d" % (label, len(heard), most))
-            check(heard[-1][1] == panel_name,
+            check(len(heard) <= most,
+                  "%s announced %d times, at most %d" % (label, len(heard), most))
+            check(heard[-1] == panel_name,
                   "%s: the last announcement carries the final %r (heard %r)" % (
-                      label, panel_name, heard[-1][1]))
+                      label, panel_name, heard[-1]))
     finally:
         if app_process.poll() is None:
             app_process.terminate()

@@ -68,12 +68,13 @@ unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 # The limit stays below the test's own, so that the clean-up above still runs. As a desktop
 # session does, the accessibility bus is started before any program: Qt joins it only once it
-# is there. The bus daemon's notes about file limits are noise here.
+# is there.
 timeout -k 5 "$limit" dbus-run-session -- sh -c '
     dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >/dev/null || exit 1
     exec "$@"' sh "$@" 2>"$work/stderr"
 status=$?
+# The bus daemon's notes about file limits it may not raise are noise here.
 grep -v '^dbus-daemon\[' "$work/stderr" >&2
 [ $status -eq 124 ] && echo "FAIL: gave up after $limit seconds" >&2
 exit $status

@@ -40,7 +40,11 @@ for file in bin/eapprox share/eapprox/pinpon.wav share/eapprox/endpinpon.wav \
     share/applications/$app.desktop share/metainfo/$app.metainfo.xml; do
     if [ -s "$prefix/$file" ]; then ok "$file"; else fail "$file is missing"; fi
 done
-if [ -x "$prefix/bin/eapprox" ]; then ok "bin/eapprox is executable"; else fail "bin/eapprox is not executable"; fi
+if [ -x "$prefix/bin/eapprox" ]; then
+    ok "bin/eapprox is executable"
+else
+    fail "bin/eapprox is not executable"
+fi
 
 # A PNG keeps its width and height, big-endian, at bytes 16 to 23.
 png_size() {
@@ -58,7 +62,8 @@ for size in 32 64 128 256; do
 done
 
 # The validators print hints too; errors and warnings fail.
-if out=$(desktop-file-validate "$desktop" 2>&1) && ! echo "$out" | grep -q -e 'error:' -e 'warning:'; then
+if out=$(desktop-file-validate "$desktop" 2>&1) &&
+    ! echo "$out" | grep -q -e 'error:' -e 'warning:'; then
     ok "desktop-file-validate"
 else
     echo "$out"
@@ -81,11 +86,19 @@ fi
 
 # The entry points at what was installed, under the names the program gives itself.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(entry Exec)" = eapprox ] && [ -x "$prefix/bin/$(entry Exec)" ] && ok "Exec=eapprox" ||
-    fail "Exec=$(entry Exec) is not the installed program"
-[ "$(entry Icon)" = $app ] && ok "Icon=$app" || fail "Icon=$(entry Icon)"
-grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" &&
-    grep -q "<id>$app</id>" "$metainfo" && ok "metadata names $app" || fail "metadata id or launchable"
+exec_name=$(entry Exec)
+if [ "$exec_name" = eapprox ] && [ -x "$prefix/bin/$exec_name" ]; then
+    ok "Exec=$exec_name"
+else
+    fail "Exec=$exec_name is not the installed program"
+fi
+if [ "$(entry Icon)" = $app ]; then ok "Icon=$app"; else fail "Icon=$(entry Icon)"; fi
+if grep -q "<id>$app</id>" "$metainfo" &&
+    grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo"; then
+    ok "metadata names $app and launches $app.desktop"
+else
+    fail "metadata id or launchable"
+fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -156,7 +156,8 @@ void TestHighDpi::panelsInProportion()
 
     // The white interior reaches the scaled edges of the panel's contents on every side.
     const QRect white = inside(interior);
-    for (const QPoint corner : {white.topLeft(), white.topRight(), white.bottomLeft(), white.bottomRight()})
+    for (const QPoint corner :
+         {white.topLeft(), white.topRight(), white.bottomLeft(), white.bottomRight()})
         QVERIFY2(isWhite(image.pixel(corner)),
                  qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
     for (int x = white.left(); x <= white.right(); ++x) {
@@ -206,7 +207,8 @@ void TestHighDpi::linesInProportion()
     for (int y = rows.top(); y <= rows.bottom(); ++y)
         darkRows += std::all_of(columns.begin(), columns.end(),
                                 [&](int x) { return isDark(image.pixel(x, y)); });
-    QVERIFY2(darkRows >= 1, qPrintable(QStringLiteral("rows %1..%2").arg(rows.top()).arg(rows.bottom())));
+    QVERIFY2(darkRows >= 1,
+             qPrintable(QStringLiteral("rows %1..%2").arg(rows.top()).arg(rows.bottom())));
     // Nothing of the line above or below its logical row.
     const int middle = columns.at(columns.size() / 2);
     for (int y : {rows.top() - 1, rows.bottom() + 1})
@@ -245,8 +247,9 @@ void TestHighDpi::formulaStaysInItsGap()
     // of the glyphs either side.
     const QFont font = label3.font();
     const QString text = label3.caption();
-    const qreal spacesLeft = factor_ * (label3.geometry().left() + layoutWidth(text.left(8), font));
-    const qreal spacesRight = factor_ * (label3.geometry().left() + layoutWidth(text.left(11), font));
+    const int left = label3.geometry().left();
+    const qreal spacesLeft = factor_ * (left + layoutWidth(text.left(8), font));
+    const qreal spacesRight = factor_ * (left + layoutWidth(text.left(11), font));
     const qreal bearing = 4 * factor_;
     QVERIFY2(gapLeft <= std::ceil(spacesLeft) && spacesLeft - bearing <= gapLeft &&
                  std::floor(spacesRight) - 1 <= gapRight && gapRight <= spacesRight + bearing,
@@ -265,7 +268,8 @@ void TestHighDpi::formulaStaysInItsGap()
             QVERIFY2(x >= gapLeft && x <= gapRight,
                      qPrintable(QStringLiteral("fraction ink at %1,%2 outside %3..%4")
                                     .arg(x).arg(y).arg(gapLeft).arg(gapRight)));
-            QVERIFY2(!isDark(caption.pixel(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(!isDark(caption.pixel(x, y)),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
     QVERIFY2(fractionInk > 20 * factor_, qPrintable(QString::number(fractionInk)));
@@ -325,7 +329,10 @@ void TestHighDpi::captionsFit()
     // Measured on the widget, whose metrics are those of the scaled screen.
     const qreal width = QFontMetricsF(button->font(), button).horizontalAdvance(button->text());
     QVERIFY2(width <= room.width(),
-             qPrintable(QStringLiteral("%1 needs %2, has %3").arg(button->text()).arg(width).arg(room.width())));
+             qPrintable(QStringLiteral("%1 needs %2, has %3")
+                            .arg(button->text())
+                            .arg(width)
+                            .arg(room.width())));
 }
 
 QTEST_MAIN(TestHighDpi)

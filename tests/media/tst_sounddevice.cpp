@@ -111,8 +111,9 @@ void tst_SoundDevice::initTestCase()
 void tst_SoundDevice::defaultSearchPath()
 {
     SoundDevice device;
-    const QStringList expected{QCoreApplication::applicationDirPath(),
-                               QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox")};
+    const QStringList expected{
+        QCoreApplication::applicationDirPath(), QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/eapprox"))};
     QCOMPARE(device.searchPath(), expected);
     const QStringList other{QStringLiteral("/one"), QStringLiteral("/two")};
     device.setSearchPath(other);

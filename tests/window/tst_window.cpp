@@ -300,6 +300,8 @@ void TestWindow::widestValueFitsItsPanel()
 void TestWindow::rendering()
 {
     FormFixture form;
+    // The widest values that can occur, as after the last tick at step 1.
+    form->Picture2().Print(std::int32_t(2147483647));
     form->Picture1().Print(2.7182818265603474);
     QTest::qWait(50);
     const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -308,7 +310,7 @@ void TestWindow::rendering()
 
     const QRgb white = qRgb(255, 255, 255);
     const QRgb windowColour = form->palette().color(QPalette::Window).rgb();
-    QCOMPARE(image.pixel(200, 140), white);            // inside the empty upper panel
+    QCOMPARE(image.pixel(300, 140), white);            // inside the upper panel, after its number
     QCOMPARE(image.pixel(82, 130), white);             // the label boxes beside the panels
     QCOMPARE(image.pixel(82, 183), white);
     QCOMPARE(image.pixel(150, 205), windowColour);     // the hidden multimedia control's place
