@@ -65,6 +65,7 @@ private slots:
     void designValues();
     void optionsFormOneGroup();
     void tabOrderAndStartupFocus();
+    void arrowKeysMoveTheSelection();
     void icon();
     void fontsResolveToChosenFaces();
     void formulaFallsIntoItsGaps();
@@ -210,6 +211,17 @@ void TestWindow::tabOrderAndStartupFocus()
     }
     QCOMPARE(seen, (QList<QWidget*>{&form->Command1(), &form->Command3(), &form->Command4(),
                                     &form->Option2(), &form->Command2()}));
+}
+
+void TestWindow::arrowKeysMoveTheSelection()
+{
+    FormFixture form;
+    form->Option3().setFocus(Qt::TabFocusReason);
+    // 低速 is the lowest option of the frame; up selects 中速 above it.
+    QTest::keyClick(&form->Option3(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), &form->Option2());
+    QCOMPARE(form->Option2().Value(), vbTrue);
+    QCOMPARE(form->Option3().Value(), vbFalse);
 }
 
 void TestWindow::icon()
