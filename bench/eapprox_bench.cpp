@@ -88,10 +88,7 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double nowSeconds()
-{
-    return double(Probe::monotonicNs()) / 1e9;
-}
+double nowSeconds() { return double(Probe::monotonicNs()) / 1e9; }
 
 // Runs the event loop until the condition holds or the time is up; true if it holds.
 bool runUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -499,10 +496,7 @@ ProbeSummary summarize(const std::vector<ProbeSample>& samples)
     return summary;
 }
 
-const char* verdict(bool met)
-{
-    return met ? "ok" : "MISSED";
-}
+const char* verdict(bool met) { return met ? "ok" : "MISSED"; }
 
 void printOtherPainters(const std::vector<TickResult>& results)
 {

@@ -26,7 +26,8 @@ int main(int argc, char* argv[])
     ok = ok && ico.write(icon);
     for (int factor : {2, 4, 8}) {
         const int size = 32 * factor;
-        const QImage scaled = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage scaled =
+            icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         ok = ok && scaled.save(out.filePath(QStringLiteral("eapprox-%1.png").arg(size)), "PNG");
     }
     if (!ok) {

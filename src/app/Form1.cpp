@@ -14,7 +14,8 @@
 #include "sound/PlayChime.h"
 
 namespace {
-const QString kCountAtEndMessage = QStringLiteral("ｎをこれ以上増やせないため、計算を停止しました。");
+const QString kCountAtEndMessage =
+    QStringLiteral("ｎをこれ以上増やせないため、計算を停止しました。");
 const QString kExitQuestion = QStringLiteral("終了していいですか？");
 // The formula is drawn from several labels and a line that a screen reader cannot see; it
 // reads the window's description instead.
@@ -23,7 +24,8 @@ const QString kFormulaText = QStringLiteral("e = lim (1 + 1/n)^n, n → ∞");
 
 Form1::Form1(QWidget* parent)
     : Form(Form1Description(), parent), command1_(&control<CommandButton>("Command1")),
-      command2_(&control<CommandButton>("Command2")), command3_(&control<CommandButton>("Command3")),
+      command2_(&control<CommandButton>("Command2")),
+      command3_(&control<CommandButton>("Command3")),
       command4_(&control<CommandButton>("Command4")), option1_(&control<OptionButton>("Option1")),
       option2_(&control<OptionButton>("Option2")), option3_(&control<OptionButton>("Option3")),
       option4_(&control<OptionButton>("Option4")), picture1_(&control<PictureBox>("Picture1")),
@@ -103,8 +105,8 @@ void Form1::Command4_Click()
 
 void Form1::Timer1_Timer()
 {
-    const TickOutcome outcome = RunTick(state_, Option1(), Option2(), Option3(), Option4(),
-                                        Picture2(), Picture1());
+    const TickOutcome outcome =
+        RunTick(state_, Option1(), Option2(), Option3(), Option4(), Picture2(), Picture1());
     if (outcome == TickOutcome::CountAtEnd) {
         // The count has reached the end of its range: rather than lose the window and its
         // values to an overflow error, stop as the stop button does and say why.

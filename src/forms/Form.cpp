@@ -41,7 +41,8 @@ Form::Form(const FormDescription& description, QWidget* parent)
     setFont(Fonts::resolve(description.font));
     // The layout is fixed: the client area keeps its stored size and place.
     setGeometry(Twips::toPixels(description.left), Twips::toPixels(description.top),
-                Twips::toPixels(description.clientWidth), Twips::toPixels(description.clientHeight));
+                Twips::toPixels(description.clientWidth),
+                Twips::toPixels(description.clientHeight));
     setFixedSize(size());
     build();
     applyTabOrder();
@@ -140,8 +141,7 @@ void Form::applyTabOrder()
     for (const ControlDescription& row : description_.controls)
         if (row.tabIndex >= 0)
             rows.push_back(&row);
-    std::sort(rows.begin(), rows.end(),
-              [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
     for (const ControlDescription* row : rows) {
         auto* widget = dynamic_cast<QWidget*>(findControl(row->name));
         if (widget && widget->focusPolicy() != Qt::NoFocus && row->kind != ControlKind::Frame)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
 #include <QImage>
+#include <QString>
 
 #include <span>
 
@@ -45,7 +45,7 @@ struct ControlDescription {
     BackColor background;
     int tabIndex; // -1: the control takes no place in the tab order
     bool enabled;
-    bool value;   // an option's selected flag
+    bool value; // an option's selected flag
     bool visible;
     int interval; // a timer's interval in milliseconds
 
@@ -70,6 +70,9 @@ struct FormDescription {
 namespace Twips {
 inline constexpr int PerInch = 1440;
 inline constexpr int PerPixel = 15; // at 96 dots per inch; Qt's device pixel ratio does the rest
-constexpr int toPixels(int twips) { return (twips * 2 + (twips >= 0 ? PerPixel : -PerPixel)) / (2 * PerPixel); }
+constexpr int toPixels(int twips)
+{
+    return (twips * 2 + (twips >= 0 ? PerPixel : -PerPixel)) / (2 * PerPixel);
+}
 constexpr double pixelsFromTwips(double twips) { return twips / PerPixel; }
 } // namespace Twips

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/MessageBox.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 // Used only where Qt's own Japanese translation of its buttons is not installed.

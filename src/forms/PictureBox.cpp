@@ -5,8 +5,8 @@
 #include "forms/NumberText.h"
 
 #include <QGuiApplication>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScreen>
 
 namespace {

@@ -68,10 +68,7 @@ void Platform::dispatch(const char* handlerName, const std::function<void()>& ha
     }
 }
 
-void Platform::DoEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void Platform::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void Platform::End(int exitStatus)
 {

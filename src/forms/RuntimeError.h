@@ -11,9 +11,7 @@
 // An error that leaves an event handler and ends the program once it has been reported.
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number)
-    {
-    }
+    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
 
     int number() const noexcept { return number_; }
     std::string text() const { return what(); }

@@ -52,5 +52,6 @@ void MMControl::runCommand(const QString& command)
     else if (command == QLatin1String("Sound"))
         device_->sound();
     else
-        qWarning().noquote() << QStringLiteral("eapprox: multimedia command \"%1\" is not known").arg(command);
+        qWarning().noquote()
+            << QStringLiteral("eapprox: multimedia command \"%1\" is not known").arg(command);
 }

@@ -47,10 +47,7 @@ bool isPlayableFormat(quint16 tag, quint16 channels, quint32 rate, quint32 byteR
            byteRate == quint64(rate) * blockAlign;
 }
 
-quint16 le16(const unsigned char* p)
-{
-    return quint16(p[0] | (p[1] << 8));
-}
+quint16 le16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
 
 quint32 le32(const unsigned char* p)
 {
@@ -187,10 +184,7 @@ QString printable(const QString& text)
     return out;
 }
 
-void warn(const QString& text)
-{
-    qWarning().noquote() << text;
-}
+void warn(const QString& text) { qWarning().noquote() << text; }
 
 using HeldMessages = QList<std::pair<QtMsgType, QString>>;
 thread_local HeldMessages* heldMessages = nullptr;
@@ -236,26 +230,18 @@ SoundDevice::SoundDevice(QObject* parent) : QObject(parent)
     if (QCoreApplication::instance())
         searchPath_ << QCoreApplication::applicationDirPath();
     searchPath_ << QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox");
-    // An installed tree moved elsewhere keeps its shape: bin/ beside share/eapprox.
+    // An installed tree moved elsewhere keeps its shape: the data folder stays where it was
+    // relative to the program.
     if (QCoreApplication::instance())
         searchPath_ << QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                       QStringLiteral("/../share/eapprox"));
+                                       QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"));
 }
 
-SoundDevice::~SoundDevice()
-{
-    stop();
-}
+SoundDevice::~SoundDevice() { stop(); }
 
-void SoundDevice::setSearchPath(const QStringList& dirs)
-{
-    searchPath_ = dirs;
-}
+void SoundDevice::setSearchPath(const QStringList& dirs) { searchPath_ = dirs; }
 
-QStringList SoundDevice::searchPath() const
-{
-    return searchPath_;
-}
+QStringList SoundDevice::searchPath() const { return searchPath_; }
 
 QString SoundDevice::resolve(const QString& name) const
 {
@@ -326,15 +312,9 @@ void SoundDevice::sound()
     effect_->play();
 }
 
-QString SoundDevice::openFile() const
-{
-    return openFile_;
-}
+QString SoundDevice::openFile() const { return openFile_; }
 
-bool SoundDevice::isOpen() const
-{
-    return !openFile_.isEmpty();
-}
+bool SoundDevice::isOpen() const { return !openFile_.isEmpty(); }
 
 bool SoundDevice::ensureEffect(const QString& shownName)
 {

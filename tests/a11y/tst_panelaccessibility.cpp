@@ -29,8 +29,11 @@ void record(QAccessibleEvent* event)
     if (event->type() != QAccessible::NameChanged && event->type() != QAccessible::ValueChanged)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
-    Heard entry{event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString(),
-                {}, sinceStart.elapsed()};
+    Heard entry{event->object(),
+                event->type(),
+                iface ? iface->text(QAccessible::Name) : QString(),
+                {},
+                sinceStart.elapsed()};
     if (event->type() == QAccessible::ValueChanged)
         entry.value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
     heard.push_back(entry);

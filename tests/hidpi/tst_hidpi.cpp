@@ -254,7 +254,10 @@ void TestHighDpi::formulaStaysInItsGap()
     QVERIFY2(gapLeft <= std::ceil(spacesLeft) && spacesLeft - bearing <= gapLeft &&
                  std::floor(spacesRight) - 1 <= gapRight && gapRight <= spacesRight + bearing,
              qPrintable(QStringLiteral("gap %1..%2, spaces %3..%4")
-                            .arg(gapLeft).arg(gapRight).arg(spacesLeft).arg(spacesRight)));
+                            .arg(gapLeft)
+                            .arg(gapRight)
+                            .arg(spacesLeft)
+                            .arg(spacesRight)));
 
     // Within the caption's band the fraction's ink falls in the gap only, and the two never
     // share a pixel.
@@ -267,7 +270,10 @@ void TestHighDpi::formulaStaysInItsGap()
             ++fractionInk;
             QVERIFY2(x >= gapLeft && x <= gapRight,
                      qPrintable(QStringLiteral("fraction ink at %1,%2 outside %3..%4")
-                                    .arg(x).arg(y).arg(gapLeft).arg(gapRight)));
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(gapLeft)
+                                    .arg(gapRight)));
             QVERIFY2(!isDark(caption.pixel(x, y)),
                      qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
@@ -328,11 +334,10 @@ void TestHighDpi::captionsFit()
         radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents, &option, button);
     // Measured on the widget, whose metrics are those of the scaled screen.
     const qreal width = QFontMetricsF(button->font(), button).horizontalAdvance(button->text());
-    QVERIFY2(width <= room.width(),
-             qPrintable(QStringLiteral("%1 needs %2, has %3")
-                            .arg(button->text())
-                            .arg(width)
-                            .arg(room.width())));
+    QVERIFY2(width <= room.width(), qPrintable(QStringLiteral("%1 needs %2, has %3")
+                                                   .arg(button->text())
+                                                   .arg(width)
+                                                   .arg(room.width())));
 }
 
 QTEST_MAIN(TestHighDpi)

@@ -119,10 +119,7 @@ Span audibleSpan(const Samples& samples)
     return {std::size_t(first - samples.begin()), std::size_t(samples.rend() - last)};
 }
 
-double seconds(const Span& span)
-{
-    return double(span.second - span.first) / Rate;
-}
+double seconds(const Span& span) { return double(span.second - span.first) / Rate; }
 
 void fft(std::vector<std::complex<double>>& a)
 {
@@ -244,10 +241,7 @@ bool laterStartFits(double recorded, double backToBack)
     return recorded > backToBack - LengthTolerance && recorded < backToBack + RestartLatency;
 }
 
-QString chimePath(const QString& name)
-{
-    return QStringLiteral(EAPPROX_CHIME_DIR) + u'/' + name;
-}
+QString chimePath(const QString& name) { return QStringLiteral(EAPPROX_CHIME_DIR) + u'/' + name; }
 
 } // namespace
 
@@ -281,10 +275,7 @@ private:
     QByteArray recorded_;
 };
 
-tst_ChimesSound::~tst_ChimesSound()
-{
-    stopServer();
-}
+tst_ChimesSound::~tst_ChimesSound() { stopServer(); }
 
 void tst_ChimesSound::initTestCase()
 {
@@ -330,10 +321,7 @@ void tst_ChimesSound::initTestCase()
     QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "Qt sees no output on the server");
 }
 
-void tst_ChimesSound::cleanupTestCase()
-{
-    stopServer();
-}
+void tst_ChimesSound::cleanupTestCase() { stopServer(); }
 
 void tst_ChimesSound::cleanup()
 {

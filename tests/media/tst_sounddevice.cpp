@@ -42,10 +42,7 @@ QByteArray le32(quint32 v)
     return bytes;
 }
 
-QByteArray le16(quint16 v)
-{
-    return le32(v).left(2);
-}
+QByteArray le16(quint16 v) { return le32(v).left(2); }
 
 QByteArray patched(QByteArray bytes, int offset, const QByteArray& replacement)
 {
@@ -111,9 +108,10 @@ void tst_SoundDevice::initTestCase()
 void tst_SoundDevice::defaultSearchPath()
 {
     SoundDevice device;
-    const QStringList expected{
-        QCoreApplication::applicationDirPath(), QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/eapprox"))};
+    const QStringList expected{QCoreApplication::applicationDirPath(),
+                               QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
+                               QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                               QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"))};
     QCOMPARE(device.searchPath(), expected);
     const QStringList other{QStringLiteral("/one"), QStringLiteral("/two")};
     device.setSearchPath(other);

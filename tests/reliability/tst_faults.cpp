@@ -19,7 +19,8 @@ private slots:
 void TestFaults::refusalInFormLoad()
 {
     BoxAnswerer answerer(QMessageBox::Ok);
-    FormFixture form(true, [] { FaultInjection::arm(QStringLiteral("Command4"), QStringLiteral("Enabled")); });
+    FormFixture form(
+        true, [] { FaultInjection::arm(QStringLiteral("Command4"), QStringLiteral("Enabled")); });
     QVERIFY(answerer.answered);
     QVERIFY(answerer.text.contains(QStringLiteral("Command4")));
     QCOMPARE(form.endStatus, std::optional<int>(Platform::RuntimeErrorExitStatus));
@@ -30,20 +31,24 @@ void TestFaults::refusalInFormLoad()
 
 void TestFaults::refusalInEachHandler_data()
 {
-    QTest::addColumn<QString>("setup");    // clicks before: 1 start, 2 stop, t tick
-    QTest::addColumn<char>("action");      // the click or tick that fails
+    QTest::addColumn<QString>("setup"); // clicks before: 1 start, 2 stop, t tick
+    QTest::addColumn<char>("action");   // the click or tick that fails
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("member");
     QTest::addColumn<Flags>("flags");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<int>("chimeSets");
-    QTest::newRow("stop") << "1t" << '2' << "Command3" << "Enabled"
-                          << Flags{true, false, false, false, true} << 1 << " 1" << 0;
-    QTest::newRow("exit") << "" << '3' << "MMControl1" << "Command" << kIdle << 0 << "" << 0;
-    QTest::newRow("initialize") << "1tt2" << '4' << "Picture1" << "Cls" << kPaused << 0 << " 2" << 5;
-    QTest::newRow("tick") << "1t" << 't' << "Option1" << "Value" << kRunning << 1 << " 1" << 0;
-    QTest::newRow("tick, upper panel") << "1t" << 't' << "Picture2" << "Print" << kRunning << 2 << "" << 0;
+    QTest::newRow("stop") << "1t" << '2' << "Command3"
+                          << "Enabled" << Flags{true, false, false, false, true} << 1 << " 1" << 0;
+    QTest::newRow("exit") << "" << '3' << "MMControl1"
+                          << "Command" << kIdle << 0 << "" << 0;
+    QTest::newRow("initialize") << "1tt2" << '4' << "Picture1"
+                                << "Cls" << kPaused << 0 << " 2" << 5;
+    QTest::newRow("tick") << "1t" << 't' << "Option1"
+                          << "Value" << kRunning << 1 << " 1" << 0;
+    QTest::newRow("tick, upper panel") << "1t" << 't' << "Picture2"
+                                       << "Print" << kRunning << 2 << "" << 0;
 }
 
 void TestFaults::refusalInEachHandler()
@@ -61,7 +66,7 @@ void TestFaults::refusalInEachHandler()
         if (c == u't')
             tick(*form);
         else
-            click(c == u'1' ? static_cast<QAbstractButton&>(form->Command1())
+            click(c == u'1'   ? static_cast<QAbstractButton&>(form->Command1())
                   : c == u'2' ? form->Command2()
                   : c == u'3' ? form->Command3()
                               : form->Command4());

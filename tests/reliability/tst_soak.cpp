@@ -84,7 +84,8 @@ void TestSoak::nearTheEndAtEveryStep()
     QCOMPARE(flagsOf(*form), kPaused);
     QCOMPARE(form->Picture2().text(), QStringLiteral(" %1").arg(last));
     const double x = last;
-    QCOMPARE(form->Picture1().text(), QLatin1Char(' ') + QString::number(std::pow(1.0 / x + 1.0, x), 'g', 15));
+    QCOMPARE(form->Picture1().text(),
+             QLatin1Char(' ') + QString::number(std::pow(1.0 / x + 1.0, x), 'g', 15));
 }
 
 void TestSoak::fullSpeedUnderTheRealTimer()

@@ -19,7 +19,10 @@ struct Model {
     int selected = 3; // option number; 低速 at start-up
     QString upper, lower;
 
-    static int stepOf(int option) { return option == 1 ? 100 : option == 2 ? 10 : option == 3 ? 1 : 10000; }
+    static int stepOf(int option)
+    {
+        return option == 1 ? 100 : option == 2 ? 10 : option == 3 ? 1 : 10000;
+    }
 
     Flags flags() const
     {
@@ -51,7 +54,8 @@ struct Model {
 };
 
 enum Action { Start, Stop, Exit, Initialize, Option, Tick, Repaint, NearTheEnd, ActionCount };
-const char* const kActionNames[] = {"start", "stop", "exit", "initialize", "option", "tick", "repaint", "near-end"};
+const char* const kActionNames[] = {"start",  "stop", "exit",    "initialize",
+                                    "option", "tick", "repaint", "near-end"};
 } // namespace
 
 class TestStorm : public QObject {
@@ -80,7 +84,10 @@ void TestStorm::randomStepsAgreeWithTheModel()
     Model model;
     for (int step = 0; step < steps; ++step) {
         const auto action = static_cast<Action>(random.bounded(int(ActionCount)));
-        const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(QLatin1String(kActionNames[action]));
+        const QString where = QStringLiteral("seed %1 step %2 (%3)")
+                                  .arg(seed)
+                                  .arg(step)
+                                  .arg(QLatin1String(kActionNames[action]));
         const Flags enabled = model.flags();
         switch (action) {
         case Start:
@@ -144,8 +151,10 @@ void TestStorm::randomStepsAgreeWithTheModel()
         if (flagsOf(*form) != model.flags())
             QFAIL(qPrintable(where + QLatin1String(": ") + flagsText(flagsOf(*form))));
         QVERIFY2(form->state().n() == model.n, qPrintable(where));
-        QVERIFY2(form->Picture2().text() == model.upper, qPrintable(where + QLatin1String(" upper ") + form->Picture2().text()));
-        QVERIFY2(form->Picture1().text() == model.lower, qPrintable(where + QLatin1String(" lower ") + form->Picture1().text()));
+        QVERIFY2(form->Picture2().text() == model.upper,
+                 qPrintable(where + QLatin1String(" upper ") + form->Picture2().text()));
+        QVERIFY2(form->Picture1().text() == model.lower,
+                 qPrintable(where + QLatin1String(" lower ") + form->Picture1().text()));
         QVERIFY2(!form.endStatus, qPrintable(where));
     }
 }
@@ -181,15 +190,23 @@ void TestStorm::realTimerUnderClicks()
         const Flags flags = flagsOf(*form);
         const std::int32_t n = form->state().n();
         const bool idle = flags == kIdle;
-        if (failure.isEmpty() && (!states.contains(flags) || (idle && n != 0) || (!idle && n < lastN)))
-            failure = QStringLiteral("check %1: %2, n = %3 after %4").arg(checks).arg(flagsText(flags)).arg(n).arg(lastN);
+        if (failure.isEmpty() &&
+            (!states.contains(flags) || (idle && n != 0) || (!idle && n < lastN)))
+            failure = QStringLiteral("check %1: %2, n = %3 after %4")
+                          .arg(checks)
+                          .arg(flagsText(flags))
+                          .arg(n)
+                          .arg(lastN);
         // The two panels always show a pair that belongs together.
         const QString upper = form->Picture2().text();
         if (!upper.isEmpty()) {
             const double x = upper.trimmed().toDouble();
-            const QString lower = QLatin1Char(' ') + QString::number(std::pow(1.0 / x + 1.0, x), 'g', 15);
+            const QString lower =
+                QLatin1Char(' ') + QString::number(std::pow(1.0 / x + 1.0, x), 'g', 15);
             if (failure.isEmpty() && form->Picture1().text() != lower)
-                failure = QStringLiteral("check %1: %2 beside %3").arg(checks).arg(form->Picture1().text(), upper);
+                failure = QStringLiteral("check %1: %2 beside %3")
+                              .arg(checks)
+                              .arg(form->Picture1().text(), upper);
         }
         lastN = n;
         ++checks;

@@ -113,23 +113,26 @@ void TestRunControl::disabledButtonsIgnoreClicks()
     QVERIFY(!form.endStatus);
 }
 
-
 void TestRunControl::firstFiveTicks_data()
 {
     QTest::addColumn<int>("optionNumber");
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<QStringList>("values");
     QTest::newRow("低速 step 1") << 3 << QList<int>{1, 2, 3, 4, 5}
-                               << QStringList{" 2", " 2.25", " 2.37037037037037", " 2.44140625", " 2.48832"};
+                                 << QStringList{" 2", " 2.25", " 2.37037037037037", " 2.44140625",
+                                                " 2.48832"};
     QTest::newRow("中速 step 10") << 2 << QList<int>{10, 20, 30, 40, 50}
-                                << QStringList{" 2.5937424601", " 2.65329770514442", " 2.6743187758703",
-                                               " 2.68506383838996", " 2.69158802907361"};
-    QTest::newRow("高速 step 100") << 1 << QList<int>{100, 200, 300, 400, 500}
-                                 << QStringList{" 2.70481382942153", " 2.71151712292932", " 2.71376515794278",
-                                                " 2.71489174438123", " 2.71556852065173"};
-    QTest::newRow("光速 step 10000") << 4 << QList<int>{10000, 20000, 30000, 40000, 50000}
-                                   << QStringList{" 2.71814592682493", " 2.71821387453362", " 2.71823652514587",
-                                                  " 2.71824785070851", " 2.71825464612673"};
+                                  << QStringList{" 2.5937424601", " 2.65329770514442",
+                                                 " 2.6743187758703", " 2.68506383838996",
+                                                 " 2.69158802907361"};
+    QTest::newRow("高速 step 100")
+        << 1 << QList<int>{100, 200, 300, 400, 500}
+        << QStringList{" 2.70481382942153", " 2.71151712292932", " 2.71376515794278",
+                       " 2.71489174438123", " 2.71556852065173"};
+    QTest::newRow("光速 step 10000")
+        << 4 << QList<int>{10000, 20000, 30000, 40000, 50000}
+        << QStringList{" 2.71814592682493", " 2.71821387453362", " 2.71823652514587",
+                       " 2.71824785070851", " 2.71825464612673"};
 }
 
 void TestRunControl::firstFiveTicks()
@@ -184,9 +187,13 @@ void TestRunControl::endOfTheCount_data()
     QTest::addColumn<int>("optionNumber");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("lower");
-    QTest::newRow("step 10000 at its last count") << 2147470000 << 4 << " 2147480000" << " 2.71828239489518";
-    QTest::newRow("step 1 at 2147483647") << 2147483646 << 3 << " 2147483647" << " 2.71828182656035";
-    QTest::newRow("step 100 at its last count") << 2147483500 << 1 << " 2147483600" << shown(std::pow(1.0 / 2147483600.0 + 1.0, 2147483600.0));
+    QTest::newRow("step 10000 at its last count") << 2147470000 << 4 << " 2147480000"
+                                                  << " 2.71828239489518";
+    QTest::newRow("step 1 at 2147483647") << 2147483646 << 3 << " 2147483647"
+                                          << " 2.71828182656035";
+    QTest::newRow("step 100 at its last count")
+        << 2147483500 << 1 << " 2147483600"
+        << shown(std::pow(1.0 / 2147483600.0 + 1.0, 2147483600.0));
 }
 
 void TestRunControl::endOfTheCount()
@@ -267,9 +274,12 @@ void TestRunControl::failingSetSkipsTheRestAndEnds_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<Flags>("flags");
     // Start: the set on Command3 fails; Command1 and Command2 have already changed.
-    QTest::newRow("start, Command3") << "Command3" << "Enabled" << Flags{false, true, true, false, false};
-    QTest::newRow("start, Timer1") << "Timer1" << "Enabled" << Flags{false, true, false, false, false};
-    QTest::newRow("start, Command1") << "Command1" << "Enabled" << kIdle;
+    QTest::newRow("start, Command3") << "Command3"
+                                     << "Enabled" << Flags{false, true, true, false, false};
+    QTest::newRow("start, Timer1") << "Timer1"
+                                   << "Enabled" << Flags{false, true, false, false, false};
+    QTest::newRow("start, Command1") << "Command1"
+                                     << "Enabled" << kIdle;
 }
 
 void TestRunControl::failingSetSkipsTheRestAndEnds()

@@ -28,7 +28,11 @@ Q_DECLARE_METATYPE(Flags)
 inline QString flagsText(const Flags& f)
 {
     return QStringLiteral("start=%1 stop=%2 exit=%3 init=%4 timer=%5")
-        .arg(f.start).arg(f.stop).arg(f.exit).arg(f.initialize).arg(f.timer);
+        .arg(f.start)
+        .arg(f.stop)
+        .arg(f.exit)
+        .arg(f.initialize)
+        .arg(f.timer);
 }
 
 inline char* toString(const Flags& f) { return QTest::toString(flagsText(f)); }

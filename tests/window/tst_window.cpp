@@ -76,7 +76,9 @@ private slots:
 void TestWindow::window()
 {
     FormFixture form;
-    QCOMPARE(form->windowTitle(), QString::fromUtf16(u"\u0020\u81EA\u7136\u5BFE\u6570\u306E\u5E95\uFF45\u306E\u8FD1\u4F3C"));
+    QCOMPARE(
+        form->windowTitle(),
+        QString::fromUtf16(u"\u0020\u81EA\u7136\u5BFE\u6570\u306E\u5E95\uFF45\u306E\u8FD1\u4F3C"));
     QCOMPARE(form->geometry(), QRect(333, 199, 417, 217));
     QCOMPARE(form->minimumSize(), QSize(417, 217));
     QCOMPARE(form->maximumSize(), QSize(417, 217));
@@ -176,7 +178,8 @@ void TestWindow::optionsFormOneGroup()
 {
     FormFixture form;
     QCOMPARE(form->Option3().Value(), vbTrue);
-    QTest::mouseClick(&form->Option4(), Qt::LeftButton, {}, QPoint(8, form->Option4().height() / 2));
+    QTest::mouseClick(&form->Option4(), Qt::LeftButton, {},
+                      QPoint(8, form->Option4().height() / 2));
     QCOMPARE(form->Option4().Value(), vbTrue);
     QCOMPARE(form->Option3().Value(), vbFalse);
     form->Option1().SetValue(vbTrue);
@@ -184,7 +187,8 @@ void TestWindow::optionsFormOneGroup()
     QCOMPARE(form->Option4().Value(), vbFalse);
     // The program may clear the selected option, leaving none selected.
     form->Option1().SetValue(vbFalse);
-    for (OptionButton* option : {&form->Option1(), &form->Option2(), &form->Option3(), &form->Option4()})
+    for (OptionButton* option :
+         {&form->Option1(), &form->Option2(), &form->Option3(), &form->Option4()})
         QCOMPARE(option->Value(), vbFalse);
 }
 
@@ -302,10 +306,14 @@ void TestWindow::widestValueFitsItsPanel()
     FormFixture form;
     PictureBox& panel = form->Picture1();
     const qreal room = panel.contentsRect().width();
-    for (const QString& text : {QStringLiteral(" 2.71828182656035"), QStringLiteral(" 2.71828239489518"),
-                                QStringLiteral(" 2147483647")}) {
+    for (const QString& text :
+         {QStringLiteral(" 2.71828182656035"), QStringLiteral(" 2.71828239489518"),
+          QStringLiteral(" 2147483647")}) {
         QVERIFY2(layOut(text, panel.font()).width <= room,
-                 qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(layOut(text, panel.font()).width).arg(room)));
+                 qPrintable(QStringLiteral("%1: %2 > %3")
+                                .arg(text)
+                                .arg(layOut(text, panel.font()).width)
+                                .arg(room)));
     }
 }
 
@@ -322,17 +330,17 @@ void TestWindow::rendering()
 
     const QRgb white = qRgb(255, 255, 255);
     const QRgb windowColour = form->palette().color(QPalette::Window).rgb();
-    QCOMPARE(image.pixel(300, 140), white);            // inside the upper panel, after its number
-    QCOMPARE(image.pixel(82, 130), white);             // the label boxes beside the panels
+    QCOMPARE(image.pixel(300, 140), white); // inside the upper panel, after its number
+    QCOMPARE(image.pixel(82, 130), white);  // the label boxes beside the panels
     QCOMPARE(image.pixel(82, 183), white);
-    QCOMPARE(image.pixel(150, 205), windowColour);     // the hidden multimedia control's place
-    QVERIFY(isDark(image.pixel(190, 24)));             // the rule between the button pairs
-    QVERIFY(isDark(image.pixel(240, 80)));             // the fraction bar over Label6's box
+    QCOMPARE(image.pixel(150, 205), windowColour); // the hidden multimedia control's place
+    QVERIFY(isDark(image.pixel(190, 24)));         // the rule between the button pairs
+    QVERIFY(isDark(image.pixel(240, 80)));         // the fraction bar over Label6's box
     QVERIFY(!isDark(image.pixel(240, 79)));
-    QVERIFY(darkPixels(image, QRect(232, 81, 17, 16)) > 10);  // the n below the bar
-    QVERIFY(darkPixels(image, QRect(232, 56, 17, 17)) > 10);  // the 1 above it
-    QVERIFY(darkPixels(image, QRect(272, 56, 17, 17)) > 10);  // the exponent
-    QVERIFY(darkPixels(image, QRect(144, 96, 33, 9)) > 5);    // n→∽, cut at its box
+    QVERIFY(darkPixels(image, QRect(232, 81, 17, 16)) > 10); // the n below the bar
+    QVERIFY(darkPixels(image, QRect(232, 56, 17, 17)) > 10); // the 1 above it
+    QVERIFY(darkPixels(image, QRect(272, 56, 17, 17)) > 10); // the exponent
+    QVERIFY(darkPixels(image, QRect(144, 96, 33, 9)) > 5);   // n→∽, cut at its box
     QCOMPARE(darkPixels(image, QRect(144, 105, 40, 8)), 0);
     // The last digit of the widest value is drawn inside the lower panel.
     QVERIFY(darkPixels(image, QRect(290, 162, 19, 21)) > 5);
