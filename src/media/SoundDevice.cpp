@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "media/SoundDevice.h"
 
-#include <QAudioDevice>
+#include "media/SoundOutput.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QMediaDevices>
-#include <QSoundEffect>
+#include <QPluginLoader>
 #include <QtGlobal>
 #include <QUrl>
 
@@ -19,7 +19,6 @@
 #include <unistd.h>
 #endif
 
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -186,41 +185,34 @@ QString printable(const QString& text)
 
 void warn(const QString& text) { qWarning().noquote() << text; }
 
-using HeldMessages = QList<std::pair<QtMsgType, QString>>;
-thread_local HeldMessages* heldMessages = nullptr;
-// Read from whichever thread logs meanwhile.
-std::atomic<QtMessageHandler> passOn = nullptr;
+SoundOutputFactory* installedFactory = nullptr;
 
-void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The plugin is looked for beside the program, then where it was installed, then where a moved
+// install keeps it; never in the working directory.
+SoundOutputFactory* loadFactory(QString* tried)
 {
-    if (heldMessages && type != QtFatalMsg) {
-        heldMessages->append({type, message});
-        return;
+    if (installedFactory)
+        return installedFactory;
+    QStringList dirs;
+    if (QCoreApplication::instance())
+        dirs << QCoreApplication::applicationDirPath();
+    dirs << QStringLiteral(EAPPROX_INSTALL_LIBDIR "/eapprox");
+    if (QCoreApplication::instance())
+        dirs << QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/" EAPPROX_BIN_TO_LIBDIR "/eapprox"));
+    for (const QString& dir : std::as_const(dirs)) {
+        const QString file = dir + QStringLiteral("/" EAPPROX_SOUND_PLUGIN);
+        if (!QFileInfo(file).isFile())
+            continue;
+        QPluginLoader loader(file);
+        if (auto* factory = qobject_cast<SoundOutputFactory*>(loader.instance()))
+            return installedFactory = factory;
+        *tried += QStringLiteral("%1: %2; ").arg(file, loader.errorString());
     }
-    if (const QtMessageHandler next = passOn.load())
-        next(type, context, message);
-}
-
-// Without a sound server Qt's audio backend explains itself over several lines. They are held back
-// while looking for an output, so that the user reads one line from us instead; when an output is
-// found they are passed on untouched.
-bool findAudioOutput(QString* reason)
-{
-    HeldMessages held;
-    heldMessages = &held;
-    passOn = qInstallMessageHandler(holdingHandler);
-    const bool found = !QMediaDevices::audioOutputs().isEmpty();
-    const QtMessageHandler next = passOn.load();
-    qInstallMessageHandler(next);
-    heldMessages = nullptr;
-    QStringList lines;
-    for (const auto& [type, message] : std::as_const(held)) {
-        if (found && next)
-            next(type, QMessageLogContext(), message);
-        lines << printable(message);
-    }
-    *reason = lines.join(QStringLiteral("; "));
-    return found;
+    if (tried->isEmpty())
+        *tried = QStringLiteral("%1 not found in %2")
+                     .arg(QStringLiteral(EAPPROX_SOUND_PLUGIN), dirs.join(QStringLiteral(", ")));
+    return nullptr;
 }
 
 } // namespace
@@ -257,17 +249,17 @@ QString SoundDevice::resolve(const QString& name) const
 
 void SoundDevice::stop()
 {
-    if (effect_)
-        effect_->stop();
+    if (output_)
+        output_->stop();
 }
 
 void SoundDevice::close()
 {
     if (openFile_.isEmpty())
         return;
-    effect_->stop();
+    output_->stop();
     // Lets the sample go rather than keep a file that is no longer wanted in memory.
-    effect_->setSource(QUrl());
+    output_->setSource(QString());
     openFile_.clear();
 }
 
@@ -297,9 +289,9 @@ void SoundDevice::open(const QString& name)
         warn(QStringLiteral("eapprox: chime \"%1\" %2 (%3)").arg(shown, problem, printable(path)));
         return;
     }
-    if (!ensureEffect(shown))
+    if (!ensureOutput(shown))
         return;
-    effect_->setSource(QUrl::fromLocalFile(path));
+    output_->setSource(path);
     openFile_ = path;
 }
 
@@ -309,30 +301,37 @@ void SoundDevice::sound()
         return;
     // Starts over from the beginning when already sounding; the status is not waited for, a
     // sample still loading plays as soon as it is ready.
-    effect_->play();
+    output_->play();
 }
 
 QString SoundDevice::openFile() const { return openFile_; }
 
 bool SoundDevice::isOpen() const { return !openFile_.isEmpty(); }
 
-bool SoundDevice::ensureEffect(const QString& shownName)
+bool SoundDevice::ensureOutput(const QString& shownName)
 {
-    if (effect_)
+    if (output_)
         return true;
     QString reason;
-    if (!findAudioOutput(&reason)) {
+    SoundOutputFactory* factory = loadFactory(&reason);
+    // A child of the device as well: the owner's pointer deletes it first, which unhooks it.
+    std::unique_ptr<SoundOutput> output(factory ? factory->create(this) : nullptr);
+    if (output && !output->hasDevice(&reason))
+        output.reset();
+    if (!output) {
         // Said once: without a device every chime would repeat the same line.
-        if (!noDeviceReported_) {
-            noDeviceReported_ = true;
-            QString text = QStringLiteral("eapprox: no sound device, chime \"%1\" stays silent")
-                               .arg(shownName);
-            if (!reason.isEmpty())
-                text += QStringLiteral(" (%1)").arg(reason);
-            warn(text);
-        }
+        if (noDeviceReported_)
+            return false;
+        noDeviceReported_ = true;
+        QString text =
+            QStringLiteral("eapprox: no sound device, chime \"%1\" stays silent").arg(shownName);
+        if (!reason.isEmpty())
+            text += QStringLiteral(" (%1)").arg(reason);
+        warn(text);
         return false;
     }
-    effect_ = new QSoundEffect(this);
+    output_ = std::move(output);
     return true;
 }
+
+void SoundDevice::setOutputFactory(SoundOutputFactory* factory) { installedFactory = factory; }

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-class QSoundEffect;
+#include <memory>
+
+class SoundOutput;
+class SoundOutputFactory;
 
 // Plays one short WAVE file at a time, the program's chimes. Every call returns at once: a chime
 // must never hold up the user interface, so nothing here waits for the sound system. Failures are
@@ -35,11 +38,15 @@ public:
     QString openFile() const;
     bool isOpen() const;
 
+    // Where sound goes when the output plugin is not to be loaded (a program or a test that
+    // links the output itself). Applies to the outputs created afterwards.
+    static void setOutputFactory(SoundOutputFactory* factory);
+
 private:
-    bool ensureEffect(const QString& shownName);
+    bool ensureOutput(const QString& shownName);
 
     QStringList searchPath_;
     QString openFile_;
-    QSoundEffect* effect_ = nullptr;
+    std::unique_ptr<SoundOutput> output_;
     bool noDeviceReported_ = false;
 };

@@ -40,6 +40,12 @@ for file in bin/eapprox share/eapprox/pinpon.wav share/eapprox/endpinpon.wav \
     share/applications/$app.desktop share/metainfo/$app.metainfo.xml; do
     if [ -s "$prefix/$file" ]; then ok "$file"; else fail "$file is missing"; fi
 done
+# The sound output is a plugin of the program's own, loaded at the first chime.
+if find "$prefix" -path '*/eapprox/*eapprox-sound.so' -type f | grep -q .; then
+    ok "the sound output plugin"
+else
+    fail "the sound output plugin is missing"
+fi
 if [ -x "$prefix/bin/eapprox" ]; then
     ok "bin/eapprox is executable"
 else

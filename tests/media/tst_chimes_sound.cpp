@@ -5,6 +5,9 @@
 // its audible part, and with the same notes in the same order.
 
 #include "media/SoundDevice.h"
+#include "media/SoundOutput.h"
+
+#include <QPluginLoader>
 
 #include <QAudioDevice>
 #include <QDir>
@@ -279,6 +282,11 @@ tst_ChimesSound::~tst_ChimesSound() { stopServer(); }
 
 void tst_ChimesSound::initTestCase()
 {
+    // The program's own output plugin, loaded from where the build put it beside the program.
+    static QPluginLoader plugin(QStringLiteral(EAPPROX_CHIME_DIR "/" EAPPROX_SOUND_PLUGIN));
+    auto* output = qobject_cast<SoundOutputFactory*>(plugin.instance());
+    QVERIFY2(output, qPrintable(plugin.errorString()));
+    SoundDevice::setOutputFactory(output);
     for (const char* tool : {"pulseaudio", "parec", "pactl"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));

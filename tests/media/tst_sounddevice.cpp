@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "media/qt/QtSoundOutput.h"
 #include "media/SoundDevice.h"
 
 #include <QAudioDevice>
@@ -91,6 +92,9 @@ private:
 
 void tst_SoundDevice::initTestCase()
 {
+    // The real output, linked in rather than loaded as the program's plugin.
+    static QtSoundOutputFactory output;
+    SoundDevice::setOutputFactory(&output);
     // No sound server may be reachable: these tests are about everything that fails before one.
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
@@ -108,10 +112,10 @@ void tst_SoundDevice::initTestCase()
 void tst_SoundDevice::defaultSearchPath()
 {
     SoundDevice device;
-    const QStringList expected{QCoreApplication::applicationDirPath(),
-                               QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
-                               QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                               QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"))};
+    const QStringList expected{
+        QCoreApplication::applicationDirPath(), QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
+        QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"))};
     QCOMPARE(device.searchPath(), expected);
     const QStringList other{QStringLiteral("/one"), QStringLiteral("/two")};
     device.setSearchPath(other);
