@@ -181,10 +181,7 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
 {
     TickResult result;
     // The timer picks its kind when it is built, so the choice comes before the window.
-    if (portableTimer)
-        qputenv("EAPPROX_PORTABLE_TIMER", "1");
-    else
-        qunsetenv("EAPPROX_PORTABLE_TIMER");
+    Timer::setPortableOnly(portableTimer);
 
     Platform::reset();
     std::optional<int> endStatus;
@@ -569,7 +566,7 @@ void printTimerPaths(const TickResult& timerFd, const TickResult& portable)
 {
     std::printf("Timer path at %s %s (step %d)\n", kSpeeds[0].option, kSpeeds[0].label,
                 kSpeeds[0].step);
-    std::printf("                    timerfd (default)  QTimer (EAPPROX_PORTABLE_TIMER=1)\n");
+    std::printf("                    timerfd (default)  QTimer (portable path)\n");
     const auto row = [&](const char* name, const std::function<QString(const TickResult&)>& text) {
         std::printf("  %-16s  %-19s%s\n", name, qPrintable(cell(timerFd, text(timerFd))),
                     qPrintable(cell(portable, text(portable))));
@@ -704,7 +701,7 @@ int main(int argc, char* argv[])
         for (const Speed& speed : kSpeeds)
             speeds.push_back(runSpeed(speed, options.seconds, false));
         const TickResult portable = runSpeed(kSpeeds[0], options.seconds, true);
-        qunsetenv("EAPPROX_PORTABLE_TIMER");
+        Timer::setPortableOnly(false);
         const FloorResult pollFloor = floorPollLoop(options.seconds);
         const FloorResult qtFloor = floorQtLoop(options.seconds);
         printTicking(options, speeds, pollFloor, qtFloor);

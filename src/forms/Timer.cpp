@@ -13,11 +13,17 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+bool portableOnly = false;
+} // namespace
+
+void Timer::setPortableOnly(bool portable) { portableOnly = portable; }
+
 Timer::Timer(const ControlDescription& description, QObject* parent)
     : QObject(parent), Control(description), interval_(description.interval)
 {
 #ifdef Q_OS_LINUX
-    if (!qEnvironmentVariableIsSet("EAPPROX_PORTABLE_TIMER"))
+    if (!portableOnly)
         timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);

@@ -11,7 +11,7 @@ class QTimer;
 
 // A timer control: it ticks while enabled, one tick per elapsed interval. On Linux a timerfd
 // keeps the period exact (QTimer loses about one period in twelve at 1 ms); elsewhere, or when
-// EAPPROX_PORTABLE_TIMER is set, a precise QTimer serves.
+// when the benchmark asks for it to compare the two, a precise QTimer serves.
 class Timer : public QObject, public Control {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     VBBoolean Enabled() const { return toVBBoolean(enabled_); }
     int Interval() const { return interval_; }
     bool usesTimerFd() const { return timerFd_ >= 0; }
+    // For timers built afterwards: the QTimer path even where a timerfd is available.
+    static void setPortableOnly(bool portable);
 
 signals:
     void timer();

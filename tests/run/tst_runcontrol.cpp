@@ -48,6 +48,7 @@ private slots:
     void endOfTheCount_data();
     void endOfTheCount();
     void panelKeepsItsNumberAcrossRepaints();
+    void realTimerTicksAndPanelsAgree_data();
     void realTimerTicksAndPanelsAgree();
     void failingSetSkipsTheRestAndEnds_data();
     void failingSetSkipsTheRestAndEnds();
@@ -251,9 +252,20 @@ void TestRunControl::panelKeepsItsNumberAcrossRepaints()
     QCOMPARE(form->Picture2().text(), QStringLiteral(" 1"));
 }
 
+void TestRunControl::realTimerTicksAndPanelsAgree_data()
+{
+    QTest::addColumn<bool>("portable");
+    QTest::newRow("timerfd") << false;
+    QTest::newRow("QTimer") << true;
+}
+
 void TestRunControl::realTimerTicksAndPanelsAgree()
 {
+    QFETCH(bool, portable);
+    Timer::setPortableOnly(portable);
     FormFixture form;
+    Timer::setPortableOnly(false);
+    QCOMPARE(form->Timer1().usesTimerFd(), !portable);
     click(form->Command1());
     runEventLoopFor(300);
     click(form->Command2());
