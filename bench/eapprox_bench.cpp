@@ -305,10 +305,10 @@ int startMillisecondTimerFd()
     const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0)
         return -1;
-    itimerspec spec{};
-    spec.it_interval.tv_nsec = 1'000'000;
-    spec.it_value = spec.it_interval;
-    ::timerfd_settime(fd, 0, &spec, nullptr);
+    itimerspec period{};
+    period.it_interval.tv_nsec = 1'000'000;
+    period.it_value = period.it_interval;
+    ::timerfd_settime(fd, 0, &period, nullptr);
     return fd;
 }
 

@@ -76,11 +76,11 @@ void Timer::start()
         return;
     }
 #ifdef Q_OS_LINUX
-    itimerspec spec{};
-    spec.it_interval.tv_sec = interval_ / 1000;
-    spec.it_interval.tv_nsec = static_cast<long>(interval_ % 1000) * 1000000L;
-    spec.it_value = spec.it_interval;
-    ::timerfd_settime(timerFd_, 0, &spec, nullptr);
+    itimerspec period{};
+    period.it_interval.tv_sec = interval_ / 1000;
+    period.it_interval.tv_nsec = static_cast<long>(interval_ % 1000) * 1000000L;
+    period.it_value = period.it_interval;
+    ::timerfd_settime(timerFd_, 0, &period, nullptr);
     notifier_->setEnabled(true);
 #endif
 }
@@ -94,8 +94,8 @@ void Timer::stop()
 #ifdef Q_OS_LINUX
     if (timerFd_ < 0)
         return;
-    itimerspec spec{};
-    ::timerfd_settime(timerFd_, 0, &spec, nullptr);
+    itimerspec period{};
+    ::timerfd_settime(timerFd_, 0, &period, nullptr);
     notifier_->setEnabled(false);
     std::uint64_t expirations = 0;
     while (::read(timerFd_, &expirations, sizeof expirations) > 0) {

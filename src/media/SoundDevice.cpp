@@ -326,7 +326,7 @@ bool SoundDevice::ensureOutput(const QString& shownName)
         QString text =
             QStringLiteral("eapprox: no sound device, chime \"%1\" stays silent").arg(shownName);
         if (!reason.isEmpty())
-            text += QStringLiteral(" (%1)").arg(reason);
+            text += QStringLiteral(" (%1)").arg(printable(reason));
         warn(text);
         return false;
     }

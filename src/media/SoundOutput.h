@@ -10,7 +10,8 @@
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Whether a device can take sound; reason gets what the sound system said when it cannot.
+    // Whether a device can take sound; reason gets what the sound system said when it cannot,
+    // as it said it.
     virtual bool hasDevice(QString* reason) = 0;
     virtual void setSource(const QString& path) = 0; // an empty path lets the sample go
     virtual void play() = 0;

@@ -11,20 +11,6 @@
 #include <utility>
 
 namespace {
-// A message comes from outside; written this way it cannot break its one line into several.
-QString printable(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c.isPrint())
-            out += c;
-        else
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-    }
-    return out;
-}
-
 using HeldMessages = QList<std::pair<QtMsgType, QString>>;
 thread_local HeldMessages* heldMessages = nullptr;
 // Read from whichever thread logs meanwhile.
@@ -59,7 +45,7 @@ bool QtSoundOutput::hasDevice(QString* reason)
     for (const auto& [type, message] : std::as_const(held)) {
         if (found && next)
             next(type, QMessageLogContext(), message);
-        lines << printable(message);
+        lines << message;
     }
     *reason = lines.join(QStringLiteral("; "));
     return found;
