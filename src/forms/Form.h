@@ -42,7 +42,6 @@ public:
     void raiseLoad();
     // Gives the focus to the first control in tab order that can take it.
     void focusFirstTabStop();
-    const std::vector<QWidget*>& tabStops() const { return tabStops_; }
 
 protected:
     // Connects the events that have handlers; called once the controls exist.

@@ -68,11 +68,9 @@ struct FormDescription {
 };
 
 namespace Twips {
-inline constexpr int PerInch = 1440;
 inline constexpr int PerPixel = 15; // at 96 dots per inch; Qt's device pixel ratio does the rest
 constexpr int toPixels(int twips)
 {
     return (twips * 2 + (twips >= 0 ? PerPixel : -PerPixel)) / (2 * PerPixel);
 }
-constexpr double pixelsFromTwips(double twips) { return twips / PerPixel; }
 } // namespace Twips

@@ -24,8 +24,6 @@ public:
     void Print(std::int32_t value);
     void Print(double value);
 
-    float CurrentX() const { return currentX_; }
-    float CurrentY() const { return currentY_; }
     // Everything printed since the last Cls, one line each.
     QString text() const;
     bool repaintPending() const { return repaintTimer_.isActive(); }
