@@ -84,8 +84,10 @@ private slots:
     void badFile();
     void nameCannotBreakTheLine();
     void noSoundDevice();
+    void noOutputPlugin();
 
 private:
+    QtSoundOutputFactory output_;
     QTemporaryDir runtime_;
     QByteArray chime_;
 };
@@ -93,8 +95,7 @@ private:
 void tst_SoundDevice::initTestCase()
 {
     // The real output, linked in rather than loaded as the program's plugin.
-    static QtSoundOutputFactory output;
-    SoundDevice::setOutputFactory(&output);
+    SoundDevice::setOutputFactory(&output_);
     // No sound server may be reachable: these tests are about everything that fails before one.
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
@@ -373,6 +374,29 @@ void tst_SoundDevice::noSoundDevice()
     QCOMPARE(later, QStringList());
     QVERIFY(!device.isOpen());
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+}
+
+void tst_SoundDevice::noOutputPlugin()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("pinpon.wav")), chime_));
+    // This test's folder holds no plugin, and none is installed where the build would put it.
+    SoundDevice::setOutputFactory(nullptr);
+    SoundDevice device;
+    device.setSearchPath({dir.path()});
+    const QStringList messages = messagesDuring([&] {
+        device.open(QStringLiteral("pinpon.wav"));
+        device.sound();
+    });
+    SoundDevice::setOutputFactory(&output_);
+    if (QFileInfo::exists(QStringLiteral(EAPPROX_INSTALL_LIBDIR "/eapprox/" EAPPROX_SOUND_PLUGIN)))
+        QSKIP("an installed sound plugin is in the way");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("no sound device")) &&
+                 messages.first().contains(QStringLiteral(EAPPROX_SOUND_PLUGIN)),
+             qPrintable(messages.first()));
+    QVERIFY(!device.isOpen());
 }
 
 QTEST_GUILESS_MAIN(tst_SoundDevice)
