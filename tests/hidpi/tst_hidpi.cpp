@@ -2,6 +2,7 @@
 // The window drawn at a fractional and at a whole scale factor (QT_SCALE_FACTOR): everything
 // in the same proportions as at scale 1, and no text cut off or run into its neighbours.
 #include "FormFixture.h"
+#include "Rendering.h"
 
 #include "forms/CommandButton.h"
 #include "forms/OptionButton.h"
@@ -11,24 +12,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
 bool isWhite(QRgb pixel) { return pixel == qRgb(255, 255, 255); }
-
-qreal layoutWidth(const QString& text, const QFont& font)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
-    return line.naturalTextWidth();
-}
 
 const WindowlessControl& windowless(const Form1& form, const char* name)
 {
@@ -248,8 +237,8 @@ void TestHighDpi::formulaStaysInItsGap()
     const QFont font = label3.font();
     const QString text = label3.caption();
     const int left = label3.geometry().left();
-    const qreal spacesLeft = factor_ * (left + layoutWidth(text.left(8), font));
-    const qreal spacesRight = factor_ * (left + layoutWidth(text.left(11), font));
+    const qreal spacesLeft = factor_ * (left + layOut(text.left(8), font).width);
+    const qreal spacesRight = factor_ * (left + layOut(text.left(11), font).width);
     const qreal bearing = 4 * factor_;
     QVERIFY2(gapLeft <= std::ceil(spacesLeft) && spacesLeft - bearing <= gapLeft &&
                  std::floor(spacesRight) - 1 <= gapRight && gapRight <= spacesRight + bearing,

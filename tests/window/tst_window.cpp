@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormFixture.h"
+#include "Rendering.h"
 
 #include "forms/CommandButton.h"
 #include "forms/Fonts.h"
@@ -22,26 +23,6 @@ QRect windowRect(const Form1& form, const char* name)
     auto* widget = dynamic_cast<QWidget*>(control);
     return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
 }
-
-// The widths of one line of text in a font as Qt lays it out, and the faces that served it.
-struct Layout {
-    qreal width;
-    QStringList faces;
-};
-Layout layOut(const QString& text, const QFont& font)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
-    Layout result{line.naturalTextWidth(), {}};
-    for (const QGlyphRun& run : layout.glyphRuns())
-        result.faces << run.rawFont().familyName();
-    return result;
-}
-
-bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
 
 int darkPixels(const QImage& image, const QRect& area)
 {
