@@ -187,19 +187,28 @@ void warn(const QString& text) { qWarning().noquote() << text; }
 
 SoundOutputFactory* installedFactory = nullptr;
 
-// The plugin is looked for beside the program, then where it was installed, then where a moved
-// install keeps it; never in the working directory.
+// Where the program's own files lie, in search order: beside the program, where they were
+// installed, and where a moved install keeps them relative to the program. Never the working
+// directory.
+QStringList programFolders(const QString& installedDir, const QString& fromBinary)
+{
+    QStringList dirs;
+    const bool haveApp = QCoreApplication::instance() != nullptr;
+    if (haveApp)
+        dirs << QCoreApplication::applicationDirPath();
+    dirs << installedDir + QStringLiteral("/eapprox");
+    if (haveApp)
+        dirs << QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + fromBinary +
+                                QStringLiteral("/eapprox"));
+    return dirs;
+}
+
 SoundOutputFactory* loadFactory(QString* tried)
 {
     if (installedFactory)
         return installedFactory;
-    QStringList dirs;
-    if (QCoreApplication::instance())
-        dirs << QCoreApplication::applicationDirPath();
-    dirs << QStringLiteral(EAPPROX_INSTALL_LIBDIR "/eapprox");
-    if (QCoreApplication::instance())
-        dirs << QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                QStringLiteral("/" EAPPROX_BIN_TO_LIBDIR "/eapprox"));
+    const QStringList dirs = programFolders(QStringLiteral(EAPPROX_INSTALL_LIBDIR),
+                                            QStringLiteral(EAPPROX_BIN_TO_LIBDIR));
     for (const QString& dir : std::as_const(dirs)) {
         const QString file = dir + QStringLiteral("/" EAPPROX_SOUND_PLUGIN);
         if (!QFileInfo(file).isFile())
@@ -217,16 +226,10 @@ SoundOutputFactory* loadFactory(QString* tried)
 
 } // namespace
 
-SoundDevice::SoundDevice(QObject* parent) : QObject(parent)
+SoundDevice::SoundDevice(QObject* parent)
+    : QObject(parent), searchPath_(programFolders(QStringLiteral(EAPPROX_INSTALL_DATADIR),
+                                                  QStringLiteral(EAPPROX_BIN_TO_DATADIR)))
 {
-    if (QCoreApplication::instance())
-        searchPath_ << QCoreApplication::applicationDirPath();
-    searchPath_ << QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox");
-    // An installed tree moved elsewhere keeps its shape: the data folder stays where it was
-    // relative to the program.
-    if (QCoreApplication::instance())
-        searchPath_ << QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                       QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"));
 }
 
 SoundDevice::~SoundDevice() { stop(); }
