@@ -84,8 +84,6 @@ void Platform::End(int exitStatus)
 
 bool Platform::hasEnded() { return ended; }
 
-int Platform::exitStatus() { return status; }
-
 void Platform::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
 
 void Platform::reset()
