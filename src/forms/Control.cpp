@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Control.h"
 
+#include "approx/RuntimeError.h"
 #include "forms/FaultInjection.h"
-#include "forms/RuntimeError.h"
 
 void Control::check(const char* member) const
 {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Platform.h"
 
+#include "approx/RuntimeError.h"
 #include "forms/Accessibility.h"
 #include "forms/Fonts.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
-#include "forms/RuntimeError.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -2,7 +2,7 @@
 // Built from the core's sources with no Qt on the include path: a dependency on Qt or on the
 // widgets would fail this build.
 #include "approx/ApproxState.h"
-#include "forms/RuntimeError.h"
+#include "approx/RuntimeError.h"
 
 #include <cstdio>
 

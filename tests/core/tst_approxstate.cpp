@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "approx/ApproxState.h"
-#include "forms/RuntimeError.h"
+#include "approx/RuntimeError.h"
 
 #include <QTest>
 
