@@ -25,10 +25,9 @@ public:
     std::int16_t nStep() const noexcept { return nStep_; }
     double eApprox() const noexcept { return eApprox_; }
 
-    // Lets a test or a benchmark start near the end of the count without 200 million ticks.
-    void setCountForTesting(std::int32_t n) noexcept { n_ = n; }
-
 private:
+    friend struct ApproxStateTesting; // approx/testing/: tests start near the end of the count
+
     std::int32_t n_ = 0;
     std::int16_t nStep_ = 0;
     double eApprox_ = 0.0;

@@ -6,6 +6,7 @@
 #include "forms/Fonts.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
+#include "forms/PlatformTesting.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -84,9 +85,9 @@ void Platform::End(int exitStatus)
 
 bool Platform::hasEnded() { return ended; }
 
-void Platform::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
+void PlatformTesting::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
 
-void Platform::reset()
+void PlatformTesting::reset()
 {
     ending = false;
     ended = false;

@@ -3,6 +3,7 @@
 // widgets would fail this build.
 #include "approx/ApproxState.h"
 #include "approx/RuntimeError.h"
+#include "approx/testing/ApproxStateTesting.h"
 
 #include <cstdio>
 
@@ -18,7 +19,7 @@ int main()
         return 1;
     }
     try {
-        state.setCountForTesting(2147483647);
+        ApproxStateTesting::setCount(state, 2147483647);
         state.AdvanceCount();
         return 1;
     } catch (const RuntimeError& error) {

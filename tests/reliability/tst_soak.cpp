@@ -4,6 +4,8 @@
 #include "FormFixture.h"
 #include "Memory.h"
 
+#include "approx/testing/ApproxStateTesting.h"
+
 #include <QEventLoop>
 
 #include <cmath>
@@ -74,7 +76,7 @@ void TestSoak::nearTheEndAtEveryStep()
     click(option(*form, optionNumber));
     click(form->Command1());
     constexpr int kTicks = 20000;
-    form->state().setCountForTesting(last - kTicks * step);
+    ApproxStateTesting::setCount(form->state(), last - kTicks * step);
     for (int i = 0; i < kTicks; ++i)
         tick(*form);
     QCOMPARE(form->state().n(), last);

@@ -5,6 +5,8 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 
+#include "approx/testing/ApproxStateTesting.h"
+
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -141,7 +143,7 @@ void TestStorm::randomStepsAgreeWithTheModel()
         case NearTheEnd:
             if (model.state != State::Idle) {
                 const std::int32_t n = 2147483647 - random.bounded(30000);
-                form->state().setCountForTesting(n);
+                ApproxStateTesting::setCount(form->state(), n);
                 model.n = n;
             }
             break;

@@ -3,6 +3,7 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 
+#include "forms/PlatformTesting.h"
 #include "media/SoundDevice.h"
 
 #include <QSignalSpy>
@@ -131,7 +132,7 @@ void TestCommands::exitQuestionText()
 void TestCommands::exitAnsweredYesEndsWithStatusZero()
 {
     FormFixture form;
-    Platform::setEndHook({}); // the platform's own end: the event loop returns its status
+    PlatformTesting::setEndHook({}); // the platform's own end: the event loop returns its status
     BoxAnswerer answerer(QMessageBox::Yes);
     QTimer::singleShot(0, form.form.get(), [&] { click(form->Command3()); });
     QCOMPARE(exitStatusOfEventLoop(), 0);
@@ -143,7 +144,7 @@ void TestCommands::exitAnsweredYesEndsWithStatusZero()
 void TestCommands::runtimeErrorEndsWithNonZeroStatus()
 {
     FormFixture form;
-    Platform::setEndHook({});
+    PlatformTesting::setEndHook({});
     click(form->Command1());
     click(form->Command2());
     FaultInjection::arm(QStringLiteral("Command4"), QStringLiteral("Enabled"));

@@ -3,6 +3,7 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 
+#include "approx/testing/ApproxStateTesting.h"
 #include "forms/NumberText.h"
 
 #include <QEventLoop>
@@ -206,7 +207,7 @@ void TestRunControl::endOfTheCount()
     FormFixture form;
     click(option(*form, optionNumber));
     click(form->Command1());
-    form->state().setCountForTesting(start);
+    ApproxStateTesting::setCount(form->state(), start);
     tick(*form);
     QCOMPARE(form->Picture2().text(), upper);
     QCOMPARE(form->Picture1().text(), lower);
