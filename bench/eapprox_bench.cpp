@@ -13,6 +13,7 @@
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
 #include "forms/Platform.h"
+#include "forms/PlatformTesting.h"
 #include "forms/Timer.h"
 #include "media/MMControl.h"
 
@@ -183,12 +184,12 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
     // The timer picks its kind when it is built, so the choice comes before the window.
     Timer::setPortableOnly(portableTimer);
 
-    Platform::reset();
+    PlatformTesting::reset();
     std::optional<int> endStatus;
-    Platform::setEndHook([&](int status) { endStatus = status; });
+    PlatformTesting::setEndHook([&](int status) { endStatus = status; });
     // The hook refers to this frame, so it must not outlive it, whichever way the run ends.
     struct HookReset {
-        ~HookReset() { Platform::setEndHook({}); }
+        ~HookReset() { PlatformTesting::setEndHook({}); }
     } hookReset;
 
     auto form = std::make_unique<Form1>();

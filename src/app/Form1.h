@@ -16,25 +16,26 @@ class Form1 : public Form {
 public:
     explicit Form1(QWidget* parent = nullptr);
 
-    void Form_Load();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Timer1_Timer();
+    void Form_Load();      // start-up: the Idle state, 低　速 selected
+    void Command1_Click(); // start
+    void Command2_Click(); // stop
+    void Command3_Click(); // exit, after a question
+    void Command4_Click(); // initialize
+    void Timer1_Timer();   // one tick
 
-    CommandButton& Command1() const;
-    CommandButton& Command2() const;
-    CommandButton& Command3() const;
-    CommandButton& Command4() const;
-    OptionButton& Option1() const;
-    OptionButton& Option2() const;
-    OptionButton& Option3() const;
-    OptionButton& Option4() const;
-    PictureBox& Picture1() const;
-    PictureBox& Picture2() const;
-    Timer& Timer1() const;
-    MMControl& MMControl1() const;
+    CommandButton& Command1() const; // 計算開始, start
+    CommandButton& Command2() const; // 計算停止, stop
+    CommandButton& Command3() const; // 終　了, exit
+    CommandButton& Command4() const; // 初期化, initialize
+    // The four speeds, in the order a tick examines them, each with its step.
+    OptionButton& Option1() const; // 高　速, 100
+    OptionButton& Option2() const; // 中　速, 10
+    OptionButton& Option3() const; // 低　速, 1
+    OptionButton& Option4() const; // 光　速, 10000
+    PictureBox& Picture1() const;  // the lower panel, beside Label1 "ｅ＝": (1 + 1/n)^n
+    PictureBox& Picture2() const;  // the upper panel, beside Label2 "ｎ＝": the count n
+    Timer& Timer1() const;         // on while running
+    MMControl& MMControl1() const; // plays the chimes, never shown
 
     ApproxState& state() { return state_; }
     const ApproxState& state() const { return state_; }

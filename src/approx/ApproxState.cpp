@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "approx/ApproxState.h"
 
-#include "forms/RuntimeError.h"
+#include "approx/RuntimeError.h"
 
 #include <cfenv>
 #include <cmath>

@@ -8,10 +8,10 @@
 class ApproxState {
 public:
     // The steps of the four speeds, in the order in which the options are examined.
-    static constexpr std::int16_t StepOption1 = 100;
-    static constexpr std::int16_t StepOption2 = 10;
-    static constexpr std::int16_t StepOption3 = 1;
-    static constexpr std::int16_t StepOption4 = 10000;
+    static constexpr std::int16_t StepOption1 = 100;   // 高　速
+    static constexpr std::int16_t StepOption2 = 10;    // 中　速
+    static constexpr std::int16_t StepOption3 = 1;     // 低　速, selected at start-up
+    static constexpr std::int16_t StepOption4 = 10000; // 光　速
 
     void ResetCount() noexcept { n_ = 0; }
     // The first true flag decides; with none true the step stays as it was.
@@ -25,10 +25,9 @@ public:
     std::int16_t nStep() const noexcept { return nStep_; }
     double eApprox() const noexcept { return eApprox_; }
 
-    // Lets a test or a benchmark start near the end of the count without 200 million ticks.
-    void setCountForTesting(std::int32_t n) noexcept { n_ = n; }
-
 private:
+    friend struct ApproxStateTesting; // approx/testing/: tests start near the end of the count
+
     std::int32_t n_ = 0;
     std::int16_t nStep_ = 0;
     double eApprox_ = 0.0;

@@ -2,10 +2,10 @@
 #include "approx/Tick.h"
 
 #include "approx/ApproxState.h"
+#include "approx/RuntimeError.h"
 #include "forms/Boolean.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
-#include "forms/RuntimeError.h"
 
 namespace {
 template <typename Number>

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-// Lets a test make one operation of one control report a failure status, the way a control
-// of the original platform could refuse a call.
+// Lets a test make one operation of one control return a failure status: Control::check then
+// raises the control's run-time error and the operation is not carried out.
 namespace FaultInjection {
 // The next call of member on the control named controlName fails with status.
 void arm(const QString& controlName, const QString& member, Status status = -1);

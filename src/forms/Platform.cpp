@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Platform.h"
 
+#include "approx/RuntimeError.h"
 #include "forms/Accessibility.h"
 #include "forms/Fonts.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
-#include "forms/RuntimeError.h"
+#include "forms/PlatformTesting.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -84,11 +85,9 @@ void Platform::End(int exitStatus)
 
 bool Platform::hasEnded() { return ended; }
 
-int Platform::exitStatus() { return status; }
+void PlatformTesting::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
 
-void Platform::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
-
-void Platform::reset()
+void PlatformTesting::reset()
 {
     ending = false;
     ended = false;

@@ -28,11 +28,6 @@ void DoEvents();
 // Ends the program at once with the given exit status.
 void End(int status = 0);
 bool hasEnded();
-int exitStatus();
-// Tests replace the end of the process with a hook of their own; reset() makes the platform
-// usable again for the next test.
-void setEndHook(std::function<void(int)> hook);
-void reset();
 
 void reportRuntimeError(const RuntimeError& error);
 // The exit status after an unhandled run-time error.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "media/MMControl.h"
 
+#include "approx/RuntimeError.h"
 #include "forms/Form.h"
-#include "forms/RuntimeError.h"
 #include "media/SoundDevice.h"
 
 #include <QDebug>

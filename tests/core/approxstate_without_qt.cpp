@@ -2,7 +2,8 @@
 // Built from the core's sources with no Qt on the include path: a dependency on Qt or on the
 // widgets would fail this build.
 #include "approx/ApproxState.h"
-#include "forms/RuntimeError.h"
+#include "approx/RuntimeError.h"
+#include "approx/testing/ApproxStateTesting.h"
 
 #include <cstdio>
 
@@ -18,7 +19,7 @@ int main()
         return 1;
     }
     try {
-        state.setCountForTesting(2147483647);
+        ApproxStateTesting::setCount(state, 2147483647);
         state.AdvanceCount();
         return 1;
     } catch (const RuntimeError& error) {

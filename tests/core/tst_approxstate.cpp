@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "approx/ApproxState.h"
-#include "forms/RuntimeError.h"
+#include "approx/RuntimeError.h"
+#include "approx/testing/ApproxStateTesting.h"
 
 #include <QTest>
 
@@ -59,7 +60,7 @@ void TestApproxState::evaluateIsBitExact()
     QFETCH(std::int32_t, n);
     QFETCH(double, expected);
     ApproxState state;
-    state.setCountForTesting(n);
+    ApproxStateTesting::setCount(state, n);
     const double value = state.Evaluate();
     QCOMPARE(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected));
     QCOMPARE(std::bit_cast<std::uint64_t>(state.eApprox()), std::bit_cast<std::uint64_t>(expected));
@@ -117,7 +118,7 @@ void TestApproxState::advanceToTheEnd()
     QFETCH(std::int32_t, last);
     ApproxState state;
     state.SelectStep(stepOption == 1, stepOption == 2, stepOption == 3, stepOption == 4);
-    state.setCountForTesting(last - state.nStep());
+    ApproxStateTesting::setCount(state, last - state.nStep());
     state.AdvanceCount();
     QCOMPARE(state.n(), last);
     const double before = state.Evaluate();
@@ -146,7 +147,7 @@ void TestApproxState::evaluateAtZeroFailsAndKeepsValue()
     QCOMPARE(std::bit_cast<std::uint64_t>(state.eApprox()), std::bit_cast<std::uint64_t>(0.0));
 
     // A value computed earlier survives a later failure too.
-    state.setCountForTesting(10);
+    ApproxStateTesting::setCount(state, 10);
     state.Evaluate();
     state.ResetCount();
     QVERIFY_THROWS_EXCEPTION(RuntimeError, state.Evaluate());

@@ -248,11 +248,11 @@ QString chimePath(const QString& name) { return QStringLiteral(EAPPROX_CHIME_DIR
 
 } // namespace
 
-class tst_ChimesSound : public QObject {
+class TestChimesSound : public QObject {
     Q_OBJECT
 
 public:
-    ~tst_ChimesSound() override;
+    ~TestChimesSound() override;
 
 private slots:
     void initTestCase();
@@ -278,9 +278,9 @@ private:
     QByteArray recorded_;
 };
 
-tst_ChimesSound::~tst_ChimesSound() { stopServer(); }
+TestChimesSound::~TestChimesSound() { stopServer(); }
 
-void tst_ChimesSound::initTestCase()
+void TestChimesSound::initTestCase()
 {
     // The program's own output plugin, loaded from where the build put it beside the program.
     static QPluginLoader plugin(QStringLiteral(EAPPROX_CHIME_DIR "/" EAPPROX_SOUND_PLUGIN));
@@ -329,15 +329,15 @@ void tst_ChimesSound::initTestCase()
     QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "Qt sees no output on the server");
 }
 
-void tst_ChimesSound::cleanupTestCase() { stopServer(); }
+void TestChimesSound::cleanupTestCase() { stopServer(); }
 
-void tst_ChimesSound::cleanup()
+void TestChimesSound::cleanup()
 {
     if (recorder_)
         stopRecording();
 }
 
-void tst_ChimesSound::stopServer()
+void TestChimesSound::stopServer()
 {
     if (serverPid_ <= 0)
         return;
@@ -353,7 +353,7 @@ void tst_ChimesSound::stopServer()
         ::kill(pid, SIGKILL);
 }
 
-bool tst_ChimesSound::startRecording()
+bool TestChimesSound::startRecording()
 {
     recorded_.clear();
     recorder_ = std::make_unique<QProcess>();
@@ -373,13 +373,13 @@ bool tst_ChimesSound::startRecording()
     return true;
 }
 
-bool tst_ChimesSound::recordUntil(double seconds)
+bool TestChimesSound::recordUntil(double seconds)
 {
     const qsizetype bytes = qsizetype(seconds * Rate) * 2;
     return QTest::qWaitFor([&] { return recorded_.size() >= bytes; }, int(seconds * 1000) + 20000);
 }
 
-Samples tst_ChimesSound::stopRecording()
+Samples TestChimesSound::stopRecording()
 {
     recorder_->disconnect(this);
     recorder_->terminate();
@@ -392,7 +392,7 @@ Samples tst_ChimesSound::stopRecording()
     return toSamples(recorded_, 0, recorded_.size());
 }
 
-void tst_ChimesSound::playsChime_data()
+void TestChimesSound::playsChime_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("noteCount");
@@ -400,7 +400,7 @@ void tst_ChimesSound::playsChime_data()
     QTest::newRow("endpinpon") << QStringLiteral("endpinpon.wav") << 3;
 }
 
-void tst_ChimesSound::playsChime()
+void TestChimesSound::playsChime()
 {
     QFETCH(QString, name);
     QFETCH(int, noteCount);
@@ -435,7 +435,7 @@ void tst_ChimesSound::playsChime()
     QVERIFY(std::abs(peakOf(recording) - peakOf(chime)) <= peakOf(chime) / SilenceDivisor);
 }
 
-void tst_ChimesSound::restartsWhenSoundedAgain()
+void TestChimesSound::restartsWhenSoundedAgain()
 {
     const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
     QVERIFY(!chime.empty());
@@ -464,7 +464,7 @@ void tst_ChimesSound::restartsWhenSoundedAgain()
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
 }
 
-void tst_ChimesSound::replacesWhenOpenedWhileSounding()
+void TestChimesSound::replacesWhenOpenedWhileSounding()
 {
     const Samples first = readChime(chimePath(QStringLiteral("pinpon.wav")));
     const Samples second = readChime(chimePath(QStringLiteral("endpinpon.wav")));
@@ -500,7 +500,7 @@ void tst_ChimesSound::replacesWhenOpenedWhileSounding()
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
 }
 
-void tst_ChimesSound::soundsAgainAfterItsEnd()
+void TestChimesSound::soundsAgainAfterItsEnd()
 {
     const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
     QVERIFY(!chime.empty());
@@ -531,7 +531,7 @@ void tst_ChimesSound::soundsAgainAfterItsEnd()
     QVERIFY2(samePitches(notes, twice), qPrintable(describe(twice)));
 }
 
-void tst_ChimesSound::stopSilences()
+void TestChimesSound::stopSilences()
 {
     const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
     QVERIFY(!chime.empty());
@@ -564,5 +564,5 @@ void tst_ChimesSound::stopSilences()
     QCOMPARE(device.openFile(), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_ChimesSound)
+QTEST_GUILESS_MAIN(TestChimesSound)
 #include "tst_chimes_sound.moc"

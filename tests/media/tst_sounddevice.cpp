@@ -69,7 +69,7 @@ enum Make { Missing, Bytes, Folder, Fifo, Huge };
 
 } // namespace
 
-class tst_SoundDevice : public QObject {
+class TestSoundDevice : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,7 +92,7 @@ private:
     QByteArray chime_;
 };
 
-void tst_SoundDevice::initTestCase()
+void TestSoundDevice::initTestCase()
 {
     // The real output, linked in rather than loaded as the program's plugin.
     SoundDevice::setOutputFactory(&output_);
@@ -110,7 +110,7 @@ void tst_SoundDevice::initTestCase()
     QCOMPARE(chime_.mid(DataTag, 4), QByteArray("data"));
 }
 
-void tst_SoundDevice::defaultSearchPath()
+void TestSoundDevice::defaultSearchPath()
 {
     SoundDevice device;
     const QStringList expected{
@@ -123,7 +123,7 @@ void tst_SoundDevice::defaultSearchPath()
     QCOMPARE(device.searchPath(), other);
 }
 
-void tst_SoundDevice::resolve_data()
+void TestSoundDevice::resolve_data()
 {
     // Entries are made under a fresh folder; the search path is its "first" then "second"
     // subfolder, and "cwd" is the working directory meanwhile.
@@ -170,7 +170,7 @@ void tst_SoundDevice::resolve_data()
                                         << QStringList{"first/pinpon.wav"} << QString();
 }
 
-void tst_SoundDevice::resolve()
+void TestSoundDevice::resolve()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, files);
@@ -205,7 +205,7 @@ void tst_SoundDevice::resolve()
     QCOMPARE(device.resolve(name), expected.isEmpty() ? QString() : dir.filePath(expected));
 }
 
-void tst_SoundDevice::relativeSearchEntriesAreSkipped()
+void TestSoundDevice::relativeSearchEntriesAreSkipped()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -227,7 +227,7 @@ void tst_SoundDevice::relativeSearchEntriesAreSkipped()
              dir.filePath(QStringLiteral("sub/pinpon.wav")));
 }
 
-void tst_SoundDevice::nothingOpen()
+void TestSoundDevice::nothingOpen()
 {
     SoundDevice device;
     const QStringList messages = messagesDuring([&] {
@@ -243,7 +243,7 @@ void tst_SoundDevice::nothingOpen()
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
 }
 
-void tst_SoundDevice::badFile_data()
+void TestSoundDevice::badFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("make");
@@ -282,7 +282,7 @@ void tst_SoundDevice::badFile_data()
         << "sub/pinpon.wav" << int(Missing) << none << "is not a bare file name";
 }
 
-void tst_SoundDevice::badFile()
+void TestSoundDevice::badFile()
 {
     QFETCH(QString, name);
     QFETCH(int, make);
@@ -335,7 +335,7 @@ void tst_SoundDevice::badFile()
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
 }
 
-void tst_SoundDevice::nameCannotBreakTheLine()
+void TestSoundDevice::nameCannotBreakTheLine()
 {
     SoundDevice device;
     QTemporaryDir dir;
@@ -348,7 +348,7 @@ void tst_SoundDevice::nameCannotBreakTheLine()
     QVERIFY(!messages.first().contains(u'\r'));
 }
 
-void tst_SoundDevice::noSoundDevice()
+void TestSoundDevice::noSoundDevice()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -376,7 +376,7 @@ void tst_SoundDevice::noSoundDevice()
     QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
 }
 
-void tst_SoundDevice::noOutputPlugin()
+void TestSoundDevice::noOutputPlugin()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -399,5 +399,5 @@ void tst_SoundDevice::noOutputPlugin()
     QVERIFY(!device.isOpen());
 }
 
-QTEST_GUILESS_MAIN(tst_SoundDevice)
+QTEST_GUILESS_MAIN(TestSoundDevice)
 #include "tst_sounddevice.moc"

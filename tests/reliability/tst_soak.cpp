@@ -3,10 +3,11 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 #include "Memory.h"
+#include "Reference.h"
+
+#include "approx/testing/ApproxStateTesting.h"
 
 #include <QEventLoop>
-
-#include <cmath>
 
 class TestSoak : public QObject {
     Q_OBJECT
@@ -74,7 +75,7 @@ void TestSoak::nearTheEndAtEveryStep()
     click(option(*form, optionNumber));
     click(form->Command1());
     constexpr int kTicks = 20000;
-    form->state().setCountForTesting(last - kTicks * step);
+    ApproxStateTesting::setCount(form->state(), last - kTicks * step);
     for (int i = 0; i < kTicks; ++i)
         tick(*form);
     QCOMPARE(form->state().n(), last);
@@ -83,9 +84,7 @@ void TestSoak::nearTheEndAtEveryStep()
     QVERIFY(answerer.answered);
     QCOMPARE(flagsOf(*form), kPaused);
     QCOMPARE(form->Picture2().text(), QStringLiteral(" %1").arg(last));
-    const double x = last;
-    QCOMPARE(form->Picture1().text(),
-             QLatin1Char(' ') + QString::number(std::pow(1.0 / x + 1.0, x), 'g', 15));
+    QCOMPARE(form->Picture1().text(), Reference::valueText(last));
 }
 
 void TestSoak::fullSpeedUnderTheRealTimer()

@@ -4,10 +4,12 @@
 #include "BoxAnswerer.h"
 #include "FormDriver.h"
 #include "FormFixture.h"
+#include "Reference.h"
+
+#include "approx/testing/ApproxStateTesting.h"
 
 #include <QRandomGenerator>
 
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -45,10 +47,8 @@ struct Model {
             return false;
         }
         n = next;
-        const double x = double(n);
-        const double value = std::pow(1.0 / x + 1.0, x);
-        upper = QStringLiteral(" %1").arg(n);
-        lower = QLatin1Char(' ') + QString::number(value, 'g', 15);
+        upper = Reference::countText(n);
+        lower = Reference::valueText(double(n));
         return true;
     }
 };
@@ -141,7 +141,7 @@ void TestStorm::randomStepsAgreeWithTheModel()
         case NearTheEnd:
             if (model.state != State::Idle) {
                 const std::int32_t n = 2147483647 - random.bounded(30000);
-                form->state().setCountForTesting(n);
+                ApproxStateTesting::setCount(form->state(), n);
                 model.n = n;
             }
             break;
@@ -200,9 +200,7 @@ void TestStorm::realTimerUnderClicks()
         // The two panels always show a pair that belongs together.
         const QString upper = form->Picture2().text();
         if (!upper.isEmpty()) {
-            const double x = upper.trimmed().toDouble();
-            const QString lower =
-                QLatin1Char(' ') + QString::number(std::pow(1.0 / x + 1.0, x), 'g', 15);
+            const QString lower = Reference::valueText(upper.trimmed().toDouble());
             if (failure.isEmpty() && form->Picture1().text() != lower)
                 failure = QStringLiteral("check %1: %2 beside %3")
                               .arg(checks)

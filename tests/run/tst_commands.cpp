@@ -3,6 +3,7 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 
+#include "forms/PlatformTesting.h"
 #include "media/SoundDevice.h"
 
 #include <QSignalSpy>
@@ -117,10 +118,8 @@ void TestCommands::exitQuestionText()
     BoxAnswerer answerer(QMessageBox::No);
     click(form->Command3());
     QVERIFY(answerer.answered);
-    QCOMPARE(answerer.text,
-             QString::fromUtf16(u"\u7D42\u4E86\u3057\u3066\u3044\u3044\u3067\u3059\u304B\uFF1F"));
-    QCOMPARE(answerer.title,
-             QString::fromUtf16(u"\u81EA\u7136\u5BFE\u6570\u306E\u5E95\uFF45\u306E\u8FD1\u4F3C"));
+    QCOMPARE(answerer.text, QStringLiteral("終了していいですか？"));
+    QCOMPARE(answerer.title, QStringLiteral("自然対数の底ｅの近似"));
     QCOMPARE(answerer.icon, QMessageBox::NoIcon);
     QCOMPARE(answerer.buttons.size(), 2);
     QVERIFY(answerer.buttons.contains(QStringLiteral("はい(&Y)")));
@@ -131,7 +130,7 @@ void TestCommands::exitQuestionText()
 void TestCommands::exitAnsweredYesEndsWithStatusZero()
 {
     FormFixture form;
-    Platform::setEndHook({}); // the platform's own end: the event loop returns its status
+    PlatformTesting::setEndHook({}); // the platform's own end: the event loop returns its status
     BoxAnswerer answerer(QMessageBox::Yes);
     QTimer::singleShot(0, form.form.get(), [&] { click(form->Command3()); });
     QCOMPARE(exitStatusOfEventLoop(), 0);
@@ -143,7 +142,7 @@ void TestCommands::exitAnsweredYesEndsWithStatusZero()
 void TestCommands::runtimeErrorEndsWithNonZeroStatus()
 {
     FormFixture form;
-    Platform::setEndHook({});
+    PlatformTesting::setEndHook({});
     click(form->Command1());
     click(form->Command2());
     FaultInjection::arm(QStringLiteral("Command4"), QStringLiteral("Enabled"));

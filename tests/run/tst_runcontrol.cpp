@@ -2,18 +2,14 @@
 #include "BoxAnswerer.h"
 #include "FormDriver.h"
 #include "FormFixture.h"
+#include "Reference.h"
 
-#include "forms/NumberText.h"
+#include "approx/testing/ApproxStateTesting.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
 
-#include <cmath>
-
 namespace {
-QString shown(std::int32_t n) { return QString::fromStdString(NumberText(n)); }
-QString shown(double v) { return QString::fromStdString(NumberText(v)); }
-
 void runEventLoopFor(int ms)
 {
     QEventLoop loop;
@@ -193,8 +189,7 @@ void TestRunControl::endOfTheCount_data()
     QTest::newRow("step 1 at 2147483647") << 2147483646 << 3 << " 2147483647"
                                           << " 2.71828182656035";
     QTest::newRow("step 100 at its last count")
-        << 2147483500 << 1 << " 2147483600"
-        << shown(std::pow(1.0 / 2147483600.0 + 1.0, 2147483600.0));
+        << 2147483500 << 1 << " 2147483600" << Reference::valueText(2147483600);
 }
 
 void TestRunControl::endOfTheCount()
@@ -206,7 +201,7 @@ void TestRunControl::endOfTheCount()
     FormFixture form;
     click(option(*form, optionNumber));
     click(form->Command1());
-    form->state().setCountForTesting(start);
+    ApproxStateTesting::setCount(form->state(), start);
     tick(*form);
     QCOMPARE(form->Picture2().text(), upper);
     QCOMPARE(form->Picture1().text(), lower);
@@ -271,9 +266,8 @@ void TestRunControl::realTimerTicksAndPanelsAgree()
     click(form->Command2());
     const std::int32_t n = form->state().n();
     QVERIFY2(n > 10, qPrintable(QString::number(n)));
-    QCOMPARE(form->Picture2().text(), shown(n));
-    const double x = n;
-    QCOMPARE(form->Picture1().text(), shown(std::pow(1.0 / x - -1.0, x)));
+    QCOMPARE(form->Picture2().text(), Reference::countText(n));
+    QCOMPARE(form->Picture1().text(), Reference::valueText(n));
     // After a stop the last values reach the screen within a frame, and nothing more ticks.
     QTRY_VERIFY_WITH_TIMEOUT(!form->Picture1().repaintPending(), 100);
     runEventLoopFor(30);

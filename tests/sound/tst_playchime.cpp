@@ -3,7 +3,7 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 
-#include "forms/RuntimeError.h"
+#include "approx/RuntimeError.h"
 #include "media/SoundDevice.h"
 #include "sound/PlayChime.h"
 

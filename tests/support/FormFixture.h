@@ -5,6 +5,7 @@
 #include "app/Form1Description.h"
 #include "forms/FaultInjection.h"
 #include "forms/Platform.h"
+#include "forms/PlatformTesting.h"
 #include "media/MMControl.h"
 
 #include <QApplication>
@@ -32,9 +33,9 @@ public:
     explicit FormFixture(bool show = true, const std::function<void()>& beforeLoad = {})
     {
         initializePlatform();
-        Platform::reset();
+        PlatformTesting::reset();
         FaultInjection::disarm();
-        Platform::setEndHook([this](int status) { endStatus = status; });
+        PlatformTesting::setEndHook([this](int status) { endStatus = status; });
         form = std::make_unique<Form1>();
         if (beforeLoad)
             beforeLoad();
@@ -49,8 +50,8 @@ public:
     }
     ~FormFixture()
     {
-        Platform::setEndHook({});
-        Platform::reset();
+        PlatformTesting::setEndHook({});
+        PlatformTesting::reset();
         FaultInjection::disarm();
     }
     FormFixture(const FormFixture&) = delete;

@@ -304,7 +304,7 @@ void TestWindow::rendering()
     // The widest values that can occur, as after the last tick at step 1.
     form->Picture2().Print(std::int32_t(2147483647));
     form->Picture1().Print(2.7182818265603474);
-    QTest::qWait(50);
+    QTRY_VERIFY(!form->Picture1().repaintPending() && !form->Picture2().repaintPending());
     const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(417, 217));
     image.save(QStringLiteral(EAPPROX_BUILD_DIR "/window.png"));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Needs only the standard library: the arithmetic core raises these errors without knowing
-// anything of the widgets that report them.
+// The core's own, on the standard library alone: ApproxState raises these errors without
+// knowing anything of the widgets, and the forms platform, which links the core, raises the
+// control failures and reports them all.
 
 #include <cstdint>
 #include <stdexcept>

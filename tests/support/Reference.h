@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+// What the panels must show, worked out here from the definition and not from the program's
+// code: (1 + 1/n)^n in IEEE double with the base rounded to double before the power, printed
+// as printf's %.15g after the blank that stands for a plus sign.
+namespace Reference {
+inline double eApprox(double n) { return std::pow(1.0 + 1.0 / n, n); }
+
+// The lower panel's text for the count n.
+inline QString valueText(double n)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.15g", eApprox(n));
+    return QLatin1Char(' ') + QString::fromLatin1(digits);
+}
+
+// The upper panel's text for the count n.
+inline QString countText(std::int64_t n) { return QLatin1Char(' ') + QString::number(n); }
+} // namespace Reference
