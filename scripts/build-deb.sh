@@ -30,6 +30,7 @@ else
     tar -C "$top" --exclude='./build*' --exclude=./.git -cf - .
 fi | tar -C "$stage/eapprox-$version" -xf -
 
+echo "Building the Debian package eapprox $version (log: $out/build.log)" >&2
 rm -f "$out"/eapprox_*.deb "$out"/eapprox-dbgsym_*.deb "$out"/eapprox_*.buildinfo "$out"/eapprox_*.changes
 (
     cd "$stage/eapprox-$version"
