@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+DEB_DIR ?= build-deb
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps test-deps build run test test-asan bench clean
+.PHONY: all deps test-deps deb-deps build run test test-asan test-deb deb bench clean
 
 all: build
 
@@ -13,6 +14,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps.sh test
+
+deb-deps:
+	@scripts/install-deps.sh deb
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
@@ -24,6 +28,7 @@ run: build
 test: test-deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) test-deb
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer. The sound test
 # (a real server, long recordings) and the soak (its memory figures mean nothing beside the
@@ -36,8 +41,18 @@ test-asan: test-deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE 'sound|soak'
 
+# The Debian package, built from a copy of the tree inside $(DEB_DIR) (the tree itself and its
+# parent folder stay as they are); prints the path of the .deb.
+deb: deb-deps
+	@scripts/build-deb.sh $(DEB_DIR) $(JOBS)
+
+# The package built once, then checked: what it holds and needs, and lintian.
+test-deb: test-deps
+	scripts/build-deb.sh $(DEB_DIR) $(JOBS)
+	tests/desktop/deb-check.sh $(DEB_DIR)/eapprox_*_$$(dpkg --print-architecture).deb $(CURDIR)
+
 bench: test-deps build
 	./$(BUILD_DIR)/bench/eapprox-bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR)

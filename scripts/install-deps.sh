@@ -9,11 +9,15 @@ fonts-ipafont-gothic fonts-liberation2"
 # tests: X server, sound server, accessibility bus, desktop file checks
 TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
 desktop-file-utils appstream"
+# deb: the Debian package of the program (debhelper drives the build, lintian checks the result;
+# the package needs no root to build, so no fakeroot)
+DEB="debhelper dpkg-dev lintian"
 
 case "${1:-build}" in
 build) WANT="$BUILD" ;;
-test) WANT="$BUILD $TEST" ;;
-*) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+deb) WANT="$BUILD $DEB" ;;
+test) WANT="$BUILD $TEST $DEB" ;;
+*) echo "usage: $0 [build|deb|test]" >&2; exit 2 ;;
 esac
 
 MISSING=""

@@ -17,7 +17,7 @@ fail() {
 }
 ok() { echo "ok   $*"; }
 
-for tool in desktop-file-validate appstreamcli; do
+for tool in desktop-file-validate appstreamcli man; do
     if ! command -v $tool >/dev/null 2>&1; then
         echo "FAIL $tool is not installed (scripts/install-deps.sh test)"
         exit 1
@@ -37,7 +37,7 @@ fi
 desktop=$prefix/share/applications/$app.desktop
 metainfo=$prefix/share/metainfo/$app.metainfo.xml
 for file in bin/eapprox share/eapprox/pinpon.wav share/eapprox/endpinpon.wav \
-    share/applications/$app.desktop share/metainfo/$app.metainfo.xml; do
+    share/applications/$app.desktop share/metainfo/$app.metainfo.xml share/man/man1/eapprox.1; do
     if [ -s "$prefix/$file" ]; then ok "$file"; else fail "$file is missing"; fi
 done
 # The sound output is a plugin of the program's own, loaded at the first chime.
@@ -81,6 +81,17 @@ if out=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1); then
 else
     echo "$out"
     fail "appstreamcli validate"
+fi
+# The manual page renders without a complaint from groff (lintian asks the same of a package).
+page=$prefix/share/man/man1/eapprox.1
+if [ -s "$page" ]; then
+    out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    if [ -z "$out" ] && grep -q "^\.TH EAPPROX 1 .*\"eapprox [0-9]" "$page"; then
+        ok "manual page"
+    else
+        echo "$out"
+        fail "manual page"
+    fi
 fi
 # The whole tree: the metadata's launchable must be an installed desktop entry.
 if out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1); then
