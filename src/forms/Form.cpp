@@ -24,6 +24,8 @@ Form* mainForm = nullptr;
 // A window manager that stretches the window again straight after it was put back means it:
 // within this time the window gives in rather than fight it.
 constexpr qint64 kGiveInMs = 2000;
+// Time for the window system to report all of one change of the window's state and size.
+constexpr int kSettleMs = 50;
 
 std::map<ControlKind, Form::ControlFactory>& factories()
 {
@@ -60,6 +62,9 @@ Form::Form(const FormDescription& description, QWidget* parent)
     applyTabOrder();
     if (!parent && !mainForm)
         mainForm = this;
+    restoreTimer_.setSingleShot(true);
+    restoreTimer_.setInterval(kSettleMs);
+    connect(&restoreTimer_, &QTimer::timeout, this, &Form::restoreFixedGeometry);
 }
 
 Form::~Form()
@@ -125,23 +130,28 @@ void Form::resizeEvent(QResizeEvent* event)
     holdFixedGeometry();
 }
 
+bool Form::isStretched() const
+{
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || size() != home_.size();
+}
+
 void Form::holdFixedGeometry()
 {
     // The layout is fixed: a maximize or fullscreen granted anyway would leave the controls in
-    // the corner of a stretched window. Put back once, after the event that reported it.
-    const bool stretched =
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || size() != home_.size();
-    if (!stretched || restorePending_ || !isVisible())
+    // the corner of a stretched window. Looked at again once the window system's own reports
+    // of the change have arrived, so that they are not taken for a second stretch.
+    if (!isVisible() || restoreTimer_.isActive() || !isStretched())
         return;
-    if (lastRestore_.isValid() && lastRestore_.elapsed() < kGiveInMs)
-        return;
-    restorePending_ = true;
-    QTimer::singleShot(0, this, &Form::restoreFixedGeometry);
+    restoreTimer_.start();
 }
 
 void Form::restoreFixedGeometry()
 {
-    restorePending_ = false;
+    if (!isStretched())
+        return;
+    // Stretched again straight after it was put back: the window manager means it.
+    if (lastRestore_.isValid() && lastRestore_.elapsed() < kGiveInMs)
+        return;
     lastRestore_.start();
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     setGeometry(home_);

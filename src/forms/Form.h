@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -69,6 +70,7 @@ private:
     std::size_t rowIndex(const ControlDescription& row) const;
     void applyTabOrder();
     void fitToScreen();
+    bool isStretched() const;
     void holdFixedGeometry();
     void restoreFixedGeometry();
 
@@ -82,5 +84,5 @@ private:
     const char* loadName_ = nullptr;
     QRect home_;
     QElapsedTimer lastRestore_;
-    bool restorePending_ = false;
+    QTimer restoreTimer_;
 };

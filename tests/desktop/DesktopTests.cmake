@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: MIT
+# The window among a desktop's windows: platform choice, message boxes, fitting to the screen.
+add_executable(tst_desktop ${CMAKE_CURRENT_LIST_DIR}/tst_desktop.cpp)
+target_link_libraries(tst_desktop PRIVATE app Qt6::Test)
+target_include_directories(tst_desktop PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+set(EAPPROX_DESKTOP_ENV "QT_QPA_FONTDIR=/usr/share/fonts;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime;PULSE_SERVER=unix:/nonexistent")
+add_test(NAME tst_desktop COMMAND tst_desktop)
+set_tests_properties(tst_desktop PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-1280x1024.json;${EAPPROX_DESKTOP_ENV}"
+  TIMEOUT 60 LABELS desktop)
+# Screens that cannot hold the stored place: a small one, and a large scale factor.
+add_test(NAME tst_desktop_400x300 COMMAND tst_desktop placeOnThisScreen)
+set_tests_properties(tst_desktop_400x300 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-400x300.json;${EAPPROX_DESKTOP_ENV}"
+  TIMEOUT 60 LABELS desktop)
+add_test(NAME tst_desktop_scale3 COMMAND tst_desktop placeOnThisScreen)
+set_tests_properties(tst_desktop_scale3 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-1280x1024.json;QT_SCALE_FACTOR=3;${EAPPROX_DESKTOP_ENV}"
+  TIMEOUT 60 LABELS desktop)
