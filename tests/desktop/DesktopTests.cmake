@@ -17,3 +17,18 @@ add_test(NAME tst_desktop_scale3 COMMAND tst_desktop placeOnThisScreen)
 set_tests_properties(tst_desktop_scale3 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-1280x1024.json;QT_SCALE_FACTOR=3;${EAPPROX_DESKTOP_ENV}"
   TIMEOUT 60 LABELS desktop)
+# Under a real window manager on a private X server.
+add_test(NAME desktop_window_manager
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_manager.sh $<TARGET_FILE:eapprox>)
+set_tests_properties(desktop_window_manager PROPERTIES
+  ENVIRONMENT "QT_QPA_FONTDIR=/usr/share/fonts"
+  TIMEOUT 60 SKIP_RETURN_CODE 77 LABELS desktop)
+add_executable(tst_wayland ${CMAKE_CURRENT_LIST_DIR}/tst_wayland.cpp)
+target_link_libraries(tst_wayland PRIVATE app Qt6::Test)
+target_include_directories(tst_wayland PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+# On a Wayland session, with and without XWayland.
+add_test(NAME desktop_weston
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/weston_session.sh $<TARGET_FILE:eapprox> $<TARGET_FILE:tst_wayland>)
+set_tests_properties(desktop_weston PROPERTIES
+  ENVIRONMENT "QT_QPA_FONTDIR=/usr/share/fonts"
+  TIMEOUT 60 SKIP_RETURN_CODE 77 LABELS desktop)
