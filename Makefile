@@ -4,7 +4,7 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps test-deps build run test test-asan bench clean
+.PHONY: all deps test-deps build run test test-asan bench screenshot clean
 
 all: build
 
@@ -38,6 +38,11 @@ test-asan: test-deps
 
 bench: test-deps build
 	./$(BUILD_DIR)/bench/eapprox-bench
+
+# The README's picture, drawn offscreen in the substitute fonts the tests use.
+screenshot: build
+	QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts PULSE_SERVER=unix:/nonexistent \
+	  ./$(BUILD_DIR)/eapprox-screenshot docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,7 +46,8 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
         const QByteArray name = displayName();
         std::fprintf(stderr, "%s: cannot open the display %s\n", guardedProgram, name.constData());
         std::fflush(stderr);
-        _exit(EXIT_FAILURE);
+        // Straight out: Qt is half started, and its abort would follow on return.
+        std::_Exit(EXIT_FAILURE);
     }
     heldMessages->push_back({type, context.category ? context.category : "", text});
 }

@@ -32,3 +32,7 @@ add_test(NAME desktop_weston
 set_tests_properties(desktop_weston PROPERTIES
   ENVIRONMENT "QT_QPA_FONTDIR=/usr/share/fonts"
   TIMEOUT 60 SKIP_RETURN_CODE 77 LABELS desktop)
+# The README's picture, drawn by `make screenshot` (not a test).
+add_executable(eapprox-screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp)
+target_link_libraries(eapprox-screenshot PRIVATE app Qt6::Test)
+target_include_directories(eapprox-screenshot PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
