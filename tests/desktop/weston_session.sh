@@ -21,7 +21,11 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-fail() { echo "FAIL: $*"; sed 's/^/    /' "$work"/*.log 2>/dev/null | tail -20; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do echo "  $(basename "$log"):"; tail -n 15 "$log" | sed "s/^/    /"; done
+    exit 1
+}
 
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime
@@ -55,8 +59,12 @@ kill "$app"
 wait "$app" 2>/dev/null
 pids=$(echo "$pids" | sed "s/^$app //")
 
-# No XWayland: natively on Wayland, and a maximize request does no harm.
+# No XWayland: natively on Wayland, and a maximize request does no harm. Under the sanitizer
+# build, leaks are not looked for in this one run: Qt 6.4's Wayland plugin leaves protocol
+# objects of libwayland-client behind at exit, and its unloaded modules cannot be named in a
+# suppression.
 env WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$native_test" >"$work/native.log" 2>&1 || fail "natively on Wayland"
 grep -E '^(PASS|SKIP)' "$work/native.log" | sed 's/^/native: /'
 grep -q '^SKIP' "$work/native.log" && { echo "SKIP: Qt's wayland platform is not installed"; exit $SKIP; }
