@@ -34,9 +34,12 @@ void TestWayland::maximizeRequest()
     const QSize size = form->size();
     form->windowHandle()->setWindowStates(Qt::WindowStates(state));
     QTest::qWait(500);
-    // Still connected: a protocol error would have ended the process already.
+    // Still connected: a protocol error would have ended the process already. Where the
+    // compositor granted the state, the window has put itself back.
     QCOMPARE(form->size(), size);
     QVERIFY(form->isVisible());
+    QVERIFY2(!(form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)),
+             qPrintable(QString::number(int(form->windowState()))));
     form->windowHandle()->setWindowStates(Qt::WindowNoState);
     QTest::qWait(200);
     QCOMPARE(form->size(), size);
