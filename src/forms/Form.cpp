@@ -14,7 +14,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -56,7 +55,6 @@ Form::Form(const FormDescription& description, QWidget* parent)
                 Twips::toPixels(description.clientWidth),
                 Twips::toPixels(description.clientHeight));
     setFixedSize(size());
-    home_ = geometry();
     fitToScreen();
     build();
     applyTabOrder();

@@ -35,8 +35,6 @@ public:
     // fits, otherwise moved by the least amount that brings it wholly inside (to the area's
     // top-left corner along an axis where it is larger).
     static QRect fitted(const QRect& frame, const QRect& available);
-    // The stored place of the client area, fitted to its screen.
-    QRect homeGeometry() const { return home_; }
 
     Control* findControl(const char* name) const;
     template <typename T>
@@ -82,7 +80,7 @@ private:
     std::vector<std::unique_ptr<Control>> nonWidgets_;
     std::function<void()> load_;
     const char* loadName_ = nullptr;
-    QRect home_;
+    QRect home_; // the stored place of the client area, fitted to its screen
     QElapsedTimer lastRestore_;
     QTimer restoreTimer_;
 };
