@@ -5,7 +5,11 @@ DEB_DIR ?= build-deb
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+<<<<<<< HEAD
 .PHONY: all deps test-deps deb-deps build run test test-asan test-deb deb bench clean
+=======
+.PHONY: all deps test-deps build run test test-asan bench screenshot clean
+>>>>>>> desktop
 
 all: build
 
@@ -53,6 +57,11 @@ test-deb: test-deps
 
 bench: test-deps build
 	./$(BUILD_DIR)/bench/eapprox-bench
+
+# The README's picture, drawn offscreen in the substitute fonts the tests use.
+screenshot: build
+	QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts PULSE_SERVER=unix:/nonexistent \
+	  ./$(BUILD_DIR)/eapprox-screenshot docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR)

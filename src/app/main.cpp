@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (Program::reportMissingDisplay("eapprox"))
+    if (!Program::prepare("eapprox"))
         return EXIT_FAILURE;
     QApplication app(argc, argv);
     return Program::run(app);

@@ -5,6 +5,8 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 void ApproxState::SelectStep(bool option1, bool option2, bool option3, bool option4) noexcept
 {
@@ -20,10 +22,13 @@ void ApproxState::SelectStep(bool option1, bool option2, bool option3, bool opti
 
 void ApproxState::AdvanceCount()
 {
-    std::int32_t sum = 0;
-    if (__builtin_add_overflow(n_, static_cast<std::int32_t>(nStep_), &sum))
+    // Summed in 64 bits, where two 32-bit values cannot overflow, then tested against the
+    // count's range: plain C++ that every compiler takes.
+    const std::int64_t sum = std::int64_t{n_} + std::int64_t{nStep_};
+    if (sum < std::numeric_limits<std::int32_t>::min() ||
+        sum > std::numeric_limits<std::int32_t>::max())
         throw RuntimeErrors::overflow();
-    n_ = sum;
+    n_ = static_cast<std::int32_t>(sum);
 }
 
 double ApproxState::Evaluate()

@@ -1,19 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Fonts.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
 const char16_t* const kPGothic = u"ＭＳ Ｐゴシック";
 constexpr double kDefaultPoints = 9.0;
-} // namespace
+// IPAPGothic's full-width forms run about 7 % wider than the face the window was laid out
+// for: at full width "）" of the formula ends under the exponent, at 93 % it ends 2.6 px
+// before it and the fraction sits inside the three blanks. Qt synthesizes the narrower width.
+constexpr int kSubstituteStretch = 93;
 
-FontDescription Fonts::platformDefault() { return {kPGothic, kDefaultPoints}; }
+bool isPGothic(const QString& face)
+{
+    return face == QString::fromUtf16(kPGothic) || face == QLatin1String("MS PGothic");
+}
 
-QStringList Fonts::familiesFor(const QString& face)
+bool pGothicInstalled()
+{
+    const QStringList installed = QFontDatabase::families();
+    return installed.contains(QString::fromUtf16(kPGothic)) ||
+           installed.contains(QLatin1String("MS PGothic"));
+}
+
+// The families tried, in order, for a stored face.
+QStringList familiesFor(const QString& face)
 {
     QStringList families{face};
-    if (face == QString::fromUtf16(kPGothic) || face == QLatin1String("MS PGothic")) {
+    if (isPGothic(face)) {
         // Where the face itself is missing: IPAPGothic follows its proportional full-width
         // widths, so the formula keeps its gaps; its Latin digits are wider (0.63 em), so they
         // come from Liberation Sans (0.556 em, Arial's widths), and the widest value fits its
@@ -22,14 +39,18 @@ QStringList Fonts::familiesFor(const QString& face)
     }
     return families;
 }
+} // namespace
+
+FontDescription Fonts::platformDefault() { return {kPGothic, kDefaultPoints}; }
 
 int Fonts::pixelSize(double points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
 
 QFont Fonts::resolve(const FontDescription& description)
 {
     const FontDescription font = description.isDefault() ? platformDefault() : description;
+    const QString face = QString::fromUtf16(font.face);
     QFont qfont;
-    qfont.setFamilies(familiesFor(QString::fromUtf16(font.face)));
+    qfont.setFamilies(familiesFor(face));
     // Pixels, not points: the layout is fixed in pixels at 96 dpi whatever DPI the display
     // reports; Qt's scale factor still scales the whole window.
     qfont.setPixelSize(pixelSize(font.points));
@@ -38,5 +59,7 @@ QFont Fonts::resolve(const FontDescription& description)
     qfont.setUnderline(false);
     qfont.setStrikeOut(false);
     qfont.setStyleStrategy(QFont::PreferAntialias);
+    if (isPGothic(face) && !pGothicInstalled())
+        qfont.setStretch(kSubstituteStretch);
     return qfont;
 }

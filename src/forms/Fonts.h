@@ -4,7 +4,6 @@
 #include "forms/FormDescription.h"
 
 #include <QFont>
-#include <QStringList>
 
 namespace Fonts {
 // The face that a control without a font of its own uses.
@@ -12,7 +11,5 @@ FontDescription platformDefault();
 // The font to draw with: the stored face first, then the substitutes chosen for it, at the
 // pixel size that the point size has at 96 dots per inch.
 QFont resolve(const FontDescription& font);
-// The families tried, in order, for a stored face.
-QStringList familiesFor(const QString& face);
 int pixelSize(double points);
 } // namespace Fonts

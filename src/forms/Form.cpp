@@ -11,10 +11,21 @@
 #include "forms/WindowlessControl.h"
 
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
+Form* mainForm = nullptr;
+
+// A window manager that stretches the window again straight after it was put back means it:
+// within this time the window gives in rather than fight it.
+constexpr qint64 kGiveInMs = 2000;
+// Time for the window system to report all of one change of the window's state and size.
+constexpr int kSettleMs = 50;
+
 std::map<ControlKind, Form::ControlFactory>& factories()
 {
     static std::map<ControlKind, Form::ControlFactory> registry;
@@ -44,11 +55,105 @@ Form::Form(const FormDescription& description, QWidget* parent)
                 Twips::toPixels(description.clientWidth),
                 Twips::toPixels(description.clientHeight));
     setFixedSize(size());
+    fitToScreen();
     build();
     applyTabOrder();
+    if (!parent && !mainForm)
+        mainForm = this;
+    restoreTimer_.setSingleShot(true);
+    restoreTimer_.setInterval(kSettleMs);
+    connect(&restoreTimer_, &QTimer::timeout, this, &Form::restoreFixedGeometry);
 }
 
-Form::~Form() = default;
+Form::~Form()
+{
+    if (mainForm == this)
+        mainForm = nullptr;
+}
+
+Form* Form::mainWindow() { return mainForm; }
+
+QRect Form::fitted(const QRect& frame, const QRect& available)
+{
+    auto along = [](int start, int length, int areaStart, int areaLength) {
+        if (length >= areaLength)
+            return areaStart;
+        return std::clamp(start, areaStart, areaStart + areaLength - length);
+    };
+    return QRect(QPoint(along(frame.x(), frame.width(), available.x(), available.width()),
+                        along(frame.y(), frame.height(), available.y(), available.height())),
+                 frame.size());
+}
+
+void Form::fitToScreen()
+{
+    // The stored place is kept wherever it fits; a small screen or a large scale factor would
+    // otherwise leave the buttons out of reach.
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect client(Twips::toPixels(description_.left), Twips::toPixels(description_.top),
+                       Twips::toPixels(description_.clientWidth),
+                       Twips::toPixels(description_.clientHeight));
+    // The frame is known once a window manager has framed the window; until then the client
+    // area alone is fitted.
+    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : QMargins();
+    const QRect place = fitted(client.marginsAdded(frame), where->availableGeometry());
+    home_ = QRect(place.topLeft() + QPoint(frame.left(), frame.top()), client.size());
+    if (geometry() != home_)
+        setGeometry(home_);
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The screen the window is shown on may not be the one it was built for.
+    fitToScreen();
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        holdFixedGeometry();
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    holdFixedGeometry();
+}
+
+bool Form::isStretched() const
+{
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || size() != home_.size();
+}
+
+void Form::holdFixedGeometry()
+{
+    // The layout is fixed: a maximize or fullscreen granted anyway would leave the controls in
+    // the corner of a stretched window. Looked at again once the window system's own reports
+    // of the change have arrived, so that they are not taken for a second stretch.
+    if (!isVisible() || restoreTimer_.isActive() || !isStretched())
+        return;
+    restoreTimer_.start();
+}
+
+void Form::restoreFixedGeometry()
+{
+    if (!isStretched())
+        return;
+    // Stretched again straight after it was put back: the window manager means it.
+    if (lastRestore_.isValid() && lastRestore_.elapsed() < kGiveInMs)
+        return;
+    lastRestore_.start();
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    setGeometry(home_);
+}
 
 void Form::build()
 {

@@ -4,6 +4,9 @@
 #include "forms/Control.h"
 #include "forms/FormDescription.h"
 
+#include <QElapsedTimer>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +28,13 @@ public:
     explicit Form(const FormDescription& description, QWidget* parent = nullptr);
     ~Form() override;
 
-    const FormDescription& description() const { return description_; }
+    // The program's window, which owns the message boxes; null while none exists.
+    static Form* mainWindow();
+
+    // Where a window of the given frame goes on a screen's available area: where it is when it
+    // fits, otherwise moved by the least amount that brings it wholly inside (to the area's
+    // top-left corner along an axis where it is larger).
+    static QRect fitted(const QRect& frame, const QRect& available);
 
     Control* findControl(const char* name) const;
     template <typename T>
@@ -49,12 +58,19 @@ protected:
     void bindLoad(const char* handlerName, std::function<void()> handler);
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
     void create(const ControlDescription& row);
     std::size_t rowIndex(const ControlDescription& row) const;
     void applyTabOrder();
+    void fitToScreen();
+    bool isStretched() const;
+    void holdFixedGeometry();
+    void restoreFixedGeometry();
 
     const FormDescription& description_;
     std::map<std::string, Control*> byName_;
@@ -64,4 +80,7 @@ private:
     std::vector<std::unique_ptr<Control>> nonWidgets_;
     std::function<void()> load_;
     const char* loadName_ = nullptr;
+    QRect home_; // the stored place of the client area, fitted to its screen
+    QElapsedTimer lastRestore_;
+    QTimer restoreTimer_;
 };

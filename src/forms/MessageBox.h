@@ -10,7 +10,6 @@ inline constexpr int OKOnly = 0;
 inline constexpr int YesNo = 4;
 inline constexpr int Critical = 16;
 inline constexpr int Information = 64;
-inline constexpr int DefaultButton2 = 256;
 } // namespace MsgBoxStyle
 
 namespace MsgBoxResult {
@@ -19,4 +18,11 @@ inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 } // namespace MsgBoxResult
 
+// The box belongs to the program's window (Form::mainWindow()) when there is one: transient
+// for it, modal to it and centred over it.
 int MsgBox(const QString& prompt, int style, const QString& title);
+
+class QMessageBox;
+// The width a box needs so that a title bar shows its whole title: the title in the system's
+// title font and the room of the title bar's icon and buttons.
+int titleBarWidth(const QMessageBox& box);

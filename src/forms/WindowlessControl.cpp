@@ -73,9 +73,7 @@ void WindowlessControl::paintLabel(QPainter& painter, const QPalette& palette) c
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        // Widths are whole pixels while a substitute face advances in fractions: allow the
-        // half pixel that rounding a line to whole pixels would hide.
-        line.setLineWidth(box.width() + 0.5);
+        line.setLineWidth(box.width());
         line.setPosition(QPointF(0, y));
         y += line.height();
     }

@@ -1,11 +1,35 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Started without any display, the program says so in one line and fails, without a Qt abort.
+# A display that is missing or cannot be reached, or a platform plugin that cannot start: one
+# clear line (two where the Wayland library adds its own), status 1, never Qt's abort or a core.
 program="$1"
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1)
-status=$?
-echo "$out"
-[ "$status" -ne 0 ] || { echo "exit status was 0"; exit 1; }
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "expected one line"; exit 1; }
-printf '%s' "$out" | grep -q "no display" || { echo "no clear message"; exit 1; }
-case "$status" in 1) ;; *) echo "unexpected status $status"; exit 1 ;; esac
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# name | DISPLAY (unset: -) | WAYLAND_DISPLAY (unset: -) | QT_QPA_PLATFORM (unset: -)
+cases='unset|-|-|-
+empty|||-
+unreachable-x11|:99|-|-
+stale-wayland|-|eapprox-stale-wayland-0|-
+stale-wayland-chosen|-|eapprox-stale-wayland-0|wayland
+unknown-plugin|-|-|nonesuch'
+
+printf '%s\n' "$cases" | while IFS='|' read -r name display wayland platform; do
+    set -- env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE
+    [ "$display" = "-" ] || set -- "$@" DISPLAY="$display"
+    [ "$wayland" = "-" ] || set -- "$@" WAYLAND_DISPLAY="$wayland"
+    [ "$platform" = "-" ] || set -- "$@" QT_QPA_PLATFORM="$platform"
+    # A core dump would land in the working folder.
+    out=$(cd "$work" && ulimit -c unlimited 2>/dev/null; "$@" "$program" 2>&1)
+    status=$?
+    lines=$(printf '%s\n' "$out" | wc -l)
+    verdict=ok
+    [ "$status" -eq 1 ] || verdict="status $status"
+    [ "$lines" -le 2 ] || verdict="$verdict, $lines lines"
+    printf '%s\n' "$out" | grep -q '^eapprox: cannot open the display' || verdict="$verdict, no clear line"
+    ls "$work" | grep -q core && verdict="$verdict, core dumped"
+    echo "$name: $verdict"
+    [ "$verdict" = ok ] || { printf '%s\n' "$out" | sed 's/^/    /'; echo fail >"$work/failed"; }
+done
+[ ! -e "$work/failed" ]

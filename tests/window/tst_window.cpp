@@ -1,20 +1,39 @@
 // SPDX-License-Identifier: MIT
+// The window as built and as drawn, run at scale 1 and at a fractional and a whole scale factor
+// (QT_SCALE_FACTOR): the same logical layout, everything drawn in proportion, no text cut off,
+// run into its neighbours or over the formula's parenthesis.
 #include "FormFixture.h"
 #include "Rendering.h"
 
 #include "forms/CommandButton.h"
-#include "forms/Fonts.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
 #include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
 
-#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QScreen>
-#include <QTextLayout>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+bool isWhite(QRgb pixel) { return pixel == qRgb(255, 255, 255); }
+
+const WindowlessControl& windowless(const Form1& form, const char* name)
+{
+    const auto* item = dynamic_cast<const WindowlessControl*>(form.findControl(name));
+    Q_ASSERT_X(item, "windowless", name);
+    return *item;
+}
+
+QRect inForm(const Form1& form, const QWidget& widget, const QRect& rect)
+{
+    return rect.translated(widget.mapTo(&form, QPoint(0, 0)));
+}
+
 QRect windowRect(const Form1& form, const char* name)
 {
     Control* control = form.findControl(name);
@@ -23,21 +42,12 @@ QRect windowRect(const Form1& form, const char* name)
     auto* widget = dynamic_cast<QWidget*>(control);
     return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
 }
-
-int darkPixels(const QImage& image, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += isDark(image.pixel(x, y));
-    return count;
-}
 } // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FormFixture::initializePlatform(); }
+    void initTestCase();
     void window();
     void geometry_data();
     void geometry();
@@ -49,10 +59,45 @@ private slots:
     void arrowKeysMoveTheSelection();
     void icon();
     void fontsResolveToChosenFaces();
-    void formulaFallsIntoItsGaps();
-    void widestValueFitsItsPanel();
-    void rendering();
+    void sizeAndRatio();
+    void panelsInProportion_data();
+    void panelsInProportion();
+    void linesInProportion_data();
+    void linesInProportion();
+    void formulaStaysInItsGap();
+    void exponentAfterTheParenthesis();
+    void labelsFitTheirBoxes_data();
+    void labelsFitTheirBoxes();
+    void widestValueInsideItsPanel();
+    void captionsFit_data();
+    void captionsFit();
+
+private:
+    // The window as drawn, in device pixels, after the widest value has been printed; null if
+    // the panel was not repainted.
+    QImage render(FormFixture& form) const;
+    // The device pixels that cover a rectangle of logical pixels, whole or in part.
+    QRect covering(const QRectF& logical) const;
+    // The device pixels lying wholly inside it.
+    QRect inside(const QRectF& logical) const;
+    // Some of the windowless controls painted alone, as the form paints them, at the scale under
+    // test.
+    QImage paintAlone(const Form1& form, std::initializer_list<const char*> names) const;
+
+    qreal factor_ = 1;
 };
+
+void TestWindow::initTestCase()
+{
+    FormFixture::initializePlatform();
+    factor_ = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                  ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                  : 1.0;
+    // The stored place must fit the screen at every factor, or it would be moved.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    if (!available.contains(QRect(333, 199, 417, 217)))
+        QFAIL("run on a screen that holds the window at its place (see CMakeLists.txt)");
+}
 
 void TestWindow::window()
 {
@@ -63,6 +108,7 @@ void TestWindow::window()
     QCOMPARE(form->geometry(), QRect(333, 199, 417, 217));
     QCOMPARE(form->minimumSize(), QSize(417, 217));
     QCOMPARE(form->maximumSize(), QSize(417, 217));
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(form->controls().size(), std::size_t(22));
 }
 
@@ -254,77 +300,316 @@ void TestWindow::fontsResolveToChosenFaces()
              qPrintable(faces.join(u',')));
 }
 
-void TestWindow::formulaFallsIntoItsGaps()
+QImage TestWindow::render(FormFixture& form) const
 {
-    FormFixture form;
-    const auto* label3 = dynamic_cast<WindowlessControl*>(form->findControl("Label3"));
-    const QRect box = label3->geometry();
-    const QFont font = label3->font();
-    const QString caption = label3->caption();
-    // The whole caption stays on one line of its box (half a pixel allowed for fractions).
-    QVERIFY2(layOut(caption, font).width <= box.width() + 0.5,
-             qPrintable(QString::number(layOut(caption, font).width)));
-
-    const qreal gapLeft = box.left() + layOut(caption.left(8), font).width;
-    const qreal gapRight = box.left() + layOut(caption.left(11), font).width;
-    const qreal parenRight = box.left() + layOut(caption, font).width;
-    const QRect bar = windowRect(*form, "Line1");
-    const QRect numerator = windowRect(*form, "Label7");
-    const QRect exponent = windowRect(*form, "Label5");
-    QVERIFY2(gapLeft <= bar.left() && bar.right() <= gapRight,
-             qPrintable(QStringLiteral("gap %1..%2").arg(gapLeft).arg(gapRight)));
-    const auto* label7 = dynamic_cast<WindowlessControl*>(form->findControl("Label7"));
-    const qreal numeratorRight = numerator.left() + layOut(label7->caption(), label7->font()).width;
-    QVERIFY(bar.left() <= numerator.left() && numeratorRight <= bar.right() + 1);
-    // The exponent stands after the opening of the closing parenthesis, raised above the line.
-    QVERIFY2(gapRight <= exponent.left() && exponent.left() <= parenRight,
-             qPrintable(QStringLiteral("paren %1..%2").arg(gapRight).arg(parenRight)));
-    QVERIFY(exponent.bottom() <= box.top() + QFontMetricsF(font).ascent() / 2);
-}
-
-void TestWindow::widestValueFitsItsPanel()
-{
-    FormFixture form;
-    PictureBox& panel = form->Picture1();
-    const qreal room = panel.contentsRect().width();
-    for (const QString& text :
-         {QStringLiteral(" 2.71828182656035"), QStringLiteral(" 2.71828239489518"),
-          QStringLiteral(" 2147483647")}) {
-        QVERIFY2(layOut(text, panel.font()).width <= room,
-                 qPrintable(QStringLiteral("%1: %2 > %3")
-                                .arg(text)
-                                .arg(layOut(text, panel.font()).width)
-                                .arg(room)));
-    }
-}
-
-void TestWindow::rendering()
-{
-    FormFixture form;
-    // The widest values that can occur, as after the last tick at step 1.
-    form->Picture2().Print(std::int32_t(2147483647));
     form->Picture1().Print(2.7182818265603474);
-    QTRY_VERIFY(!form->Picture1().repaintPending() && !form->Picture2().repaintPending());
-    const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(image.size(), QSize(417, 217));
-    image.save(QStringLiteral(EAPPROX_BUILD_DIR "/window.png"));
+    if (!QTest::qWaitFor([&] { return !form->Picture1().repaintPending(); }, 1000))
+        return {};
+    const QPixmap shot = form->grab();
+    QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(shot.devicePixelRatio());
+    return image;
+}
 
-    const QRgb white = qRgb(255, 255, 255);
-    const QRgb windowColour = form->palette().color(QPalette::Window).rgb();
-    QCOMPARE(image.pixel(300, 140), white); // inside the upper panel, after its number
-    QCOMPARE(image.pixel(82, 130), white);  // the label boxes beside the panels
-    QCOMPARE(image.pixel(82, 183), white);
-    QCOMPARE(image.pixel(150, 205), windowColour); // the hidden multimedia control's place
-    QVERIFY(isDark(image.pixel(190, 24)));         // the rule between the button pairs
-    QVERIFY(isDark(image.pixel(240, 80)));         // the fraction bar over Label6's box
-    QVERIFY(!isDark(image.pixel(240, 79)));
-    QVERIFY(darkPixels(image, QRect(232, 81, 17, 16)) > 10); // the n below the bar
-    QVERIFY(darkPixels(image, QRect(232, 56, 17, 17)) > 10); // the 1 above it
-    QVERIFY(darkPixels(image, QRect(272, 56, 17, 17)) > 10); // the exponent
-    QVERIFY(darkPixels(image, QRect(144, 96, 33, 9)) > 5);   // n→∽, cut at its box
-    QCOMPARE(darkPixels(image, QRect(144, 105, 40, 8)), 0);
-    // The last digit of the widest value is drawn inside the lower panel.
-    QVERIFY(darkPixels(image, QRect(290, 162, 19, 21)) > 5);
+QRect TestWindow::covering(const QRectF& logical) const
+{
+    const int left = int(std::floor(logical.left() * factor_));
+    const int top = int(std::floor(logical.top() * factor_));
+    const int right = int(std::ceil(logical.right() * factor_));
+    const int bottom = int(std::ceil(logical.bottom() * factor_));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect TestWindow::inside(const QRectF& logical) const
+{
+    const int left = int(std::ceil(logical.left() * factor_));
+    const int top = int(std::ceil(logical.top() * factor_));
+    const int right = int(std::floor(logical.right() * factor_));
+    const int bottom = int(std::floor(logical.bottom() * factor_));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QImage TestWindow::paintAlone(const Form1& form, std::initializer_list<const char*> names) const
+{
+    QImage image(form.size() * factor_, QImage::Format_RGB32);
+    image.setDevicePixelRatio(factor_);
+    image.fill(form.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    // In the form's order: the earlier row on top, so from the last row up.
+    const auto all = form.windowlessControls();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        for (const char* name : names)
+            if ((*it)->name() == QLatin1String(name))
+                (*it)->paint(painter, form.palette());
+    return image;
+}
+
+void TestWindow::sizeAndRatio()
+{
+    FormFixture form;
+    QCOMPARE(form->devicePixelRatioF(), factor_);
+    const QImage image = render(form);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.devicePixelRatio(), factor_);
+    QCOMPARE(image.size(), form->size() * factor_);
+    // The logical layout is the one of scale 1.
+    QCOMPARE(form->size(), QSize(417, 217));
+}
+
+void TestWindow::panelsInProportion_data()
+{
+    QTest::addColumn<QByteArray>("panel");
+    QTest::newRow("Picture2") << QByteArray("Picture2");
+    QTest::newRow("Picture1") << QByteArray("Picture1");
+}
+
+void TestWindow::panelsInProportion()
+{
+    QFETCH(QByteArray, panel);
+    FormFixture form;
+    const QImage image = render(form);
+    QVERIFY(!image.isNull());
+    const auto& box = form->control<PictureBox>(panel.constData());
+    const QRect interior = inForm(*form, box, box.contentsRect());
+    const QRect outer = inForm(*form, box, box.rect());
+
+    // The white interior reaches the scaled edges of the panel's contents on every side.
+    const QRect white = inside(interior);
+    for (const QPoint corner :
+         {white.topLeft(), white.topRight(), white.bottomLeft(), white.bottomRight()})
+        QVERIFY2(isWhite(image.pixel(corner)),
+                 qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+    for (int x = white.left(); x <= white.right(); ++x) {
+        QVERIFY(isWhite(image.pixel(x, white.top())));
+        QVERIFY(isWhite(image.pixel(x, white.bottom())));
+    }
+    // The sunken frame is drawn in the scaled band between the panel's edge and its interior,
+    // above and to the left of it.
+    const QRect frame = covering(QRectF(outer.topLeft(), interior.topLeft()));
+    auto drawn = [&](int x, int y) { return !isWhite(image.pixel(x, y)); };
+    int frameTop = 0, frameLeft = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        frameTop += drawn(white.center().x(), y);
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        frameLeft += drawn(x, white.center().y());
+    QVERIFY(frameTop >= 1 && frameLeft >= 1);
+    QVERIFY(!drawn(white.center().x(), frame.bottom() + 1));
+}
+
+void TestWindow::linesInProportion_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("Line2") << QByteArray("Line2"); // the rule under the buttons
+    QTest::newRow("Line1") << QByteArray("Line1"); // the fraction bar
+}
+
+void TestWindow::linesInProportion()
+{
+    QFETCH(QByteArray, line);
+    FormFixture form;
+    const QImage image = render(form);
+    QVERIFY(!image.isNull());
+    const QRect ends = windowless(*form, line.constData()).geometry();
+    // A horizontal line: among the device rows of its logical row, one is dark from end to end
+    // wherever no control covers it (less the scaled end pixels, which a flat cap may leave
+    // light).
+    const QRect rows = covering(QRectF(ends.left(), ends.top(), ends.width(), 1));
+    const int from = int(std::ceil(ends.left() * factor_)) + 1;
+    const int to = std::min(int(std::floor(ends.right() * factor_)) - 1, image.width() - 1);
+    auto uncovered = [&](int x) { return form->childAt(int(x / factor_), ends.top()) == nullptr; };
+    QList<int> columns;
+    for (int x = from; x <= to; ++x)
+        if (uncovered(x))
+            columns << x;
+    QVERIFY2(columns.size() > 20 * factor_, qPrintable(QString::number(columns.size())));
+    int darkRows = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        darkRows += std::all_of(columns.begin(), columns.end(),
+                                [&](int x) { return isDark(image.pixel(x, y)); });
+    QVERIFY2(darkRows >= 1,
+             qPrintable(QStringLiteral("rows %1..%2").arg(rows.top()).arg(rows.bottom())));
+    // Nothing of the line above or below its logical row.
+    const int middle = columns.at(columns.size() / 2);
+    for (int y : {rows.top() - 1, rows.bottom() + 1})
+        QVERIFY(!isDark(image.pixel(middle, y)));
+}
+
+void TestWindow::formulaStaysInItsGap()
+{
+    FormFixture form;
+    const WindowlessControl& label3 = windowless(*form, "Label3");
+    const QImage caption = paintAlone(*form, {"Label3"});
+    const QImage fraction = paintAlone(*form, {"Line1", "Label7", "Label6"});
+    const QRect band = inside(label3.geometry());
+
+    // The caption's three ideographic spaces, as the caption's own ink leaves them: the widest
+    // run of inkless device columns across its box.
+    auto inkInColumn = [&](const QImage& image, int x) {
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (isDark(image.pixel(x, y)))
+                return true;
+        return false;
+    };
+    int gapLeft = 0, gapRight = -1;
+    for (int x = band.left(), runStart = -1; x <= band.right(); ++x) {
+        if (inkInColumn(caption, x)) {
+            if (runStart >= 0 && x - 1 - runStart > gapRight - gapLeft) {
+                gapLeft = runStart;
+                gapRight = x - 1;
+            }
+            runStart = -1;
+        } else if (runStart < 0) {
+            runStart = x;
+        }
+    }
+    // It holds the spaces where the layout puts them, scaled, widened only by the side bearings
+    // of the glyphs either side.
+    const QFont font = label3.font();
+    const QString text = label3.caption();
+    const int left = label3.geometry().left();
+    const qreal spacesLeft = factor_ * (left + layOut(text.left(8), font).width);
+    const qreal spacesRight = factor_ * (left + layOut(text.left(11), font).width);
+    const qreal bearing = 4 * factor_;
+    QVERIFY2(gapLeft <= std::ceil(spacesLeft) && spacesLeft - bearing <= gapLeft &&
+                 std::floor(spacesRight) - 1 <= gapRight && gapRight <= spacesRight + bearing,
+             qPrintable(QStringLiteral("gap %1..%2, spaces %3..%4")
+                            .arg(gapLeft)
+                            .arg(gapRight)
+                            .arg(spacesLeft)
+                            .arg(spacesRight)));
+
+    // Within the caption's band the fraction's ink falls in the gap only, and the two never
+    // share a pixel.
+    int fractionInk = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = 0; x < caption.width(); ++x) {
+            const bool ofFraction = isDark(fraction.pixel(x, y));
+            if (!ofFraction)
+                continue;
+            ++fractionInk;
+            QVERIFY2(x >= gapLeft && x <= gapRight,
+                     qPrintable(QStringLiteral("fraction ink at %1,%2 outside %3..%4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(gapLeft)
+                                    .arg(gapRight)));
+            QVERIFY2(!isDark(caption.pixel(x, y)),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY2(fractionInk > 20 * factor_, qPrintable(QString::number(fractionInk)));
+
+    // The window draws the two together as they were drawn alone.
+    const QImage image = render(form);
+    QVERIFY(!image.isNull());
+    QStringList differing;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = gapLeft; x <= gapRight; ++x)
+            if (isDark(image.pixel(x, y)) != isDark(fraction.pixel(x, y)))
+                differing << QStringLiteral("%1,%2").arg(x).arg(y);
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u' ')));
+}
+
+void TestWindow::exponentAfterTheParenthesis()
+{
+    FormFixture form;
+    const QImage image = render(form);
+    QVERIFY(!image.isNull());
+    const QRect caption = inside(windowless(*form, "Label3").geometry());
+    const QRect exponent = inside(windowless(*form, "Label5").geometry());
+    const QRect bar = windowless(*form, "Line1").geometry();
+    auto inkInColumn = [&](int x, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            if (isDark(image.pixel(x, y)))
+                return true;
+        return false;
+    };
+    // The caption's last ink is its closing parenthesis, right of the fraction.
+    int parenRight = -1;
+    for (int x = caption.left(); x <= caption.right(); ++x)
+        if (inkInColumn(x, caption.top(), caption.bottom()))
+            parenRight = x;
+    QVERIFY(parenRight > (bar.right() + 1) * factor_);
+    // The exponent's first ink, in its own rows right of the fraction bar.
+    int exponentLeft = -1;
+    for (int x = int(std::ceil((bar.right() + 1) * factor_)); x < image.width(); ++x)
+        if (inkInColumn(x, exponent.top(), exponent.bottom())) {
+            exponentLeft = x;
+            break;
+        }
+    QVERIFY(exponentLeft >= 0);
+    QVERIFY2(parenRight < exponentLeft,
+             qPrintable(QStringLiteral("parenthesis ink to %1, exponent ink from %2")
+                            .arg(parenRight)
+                            .arg(exponentLeft)));
+}
+
+void TestWindow::labelsFitTheirBoxes_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
+void TestWindow::labelsFitTheirBoxes()
+{
+    QFETCH(QByteArray, label);
+    FormFixture form;
+    const WindowlessControl& item = windowless(*form, label.constData());
+    // A label wraps what is wider than its box: every caption must stay on its one line.
+    const qreal width = layOut(item.caption(), item.font()).width;
+    QVERIFY2(width <= item.geometry().width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(width).arg(item.geometry().width())));
+}
+
+void TestWindow::widestValueInsideItsPanel()
+{
+    FormFixture form;
+    const QImage image = render(form);
+    QVERIFY(!image.isNull());
+    PictureBox& panel = form->Picture1();
+    QCOMPARE(panel.text(), QStringLiteral(" 2.71828182656035"));
+    const QRect interior = inside(inForm(*form, panel, panel.contentsRect()));
+    QCOMPARE(interior.width(), int(197 * factor_));
+
+    // The last digit is drawn in the right-hand fifth of the interior...
+    int rightInk = 0;
+    for (int y = interior.top(); y <= interior.bottom(); ++y)
+        for (int x = interior.right() - interior.width() / 5; x <= interior.right(); ++x)
+            rightInk += isDark(image.pixel(x, y));
+    QVERIFY2(rightInk > 5 * factor_, qPrintable(QString::number(rightInk)));
+    // ...and ends before its last column: the panel's clip has cut nothing off.
+    for (int y = interior.top(); y <= interior.bottom(); ++y)
+        QVERIFY2(isWhite(image.pixel(interior.right(), y)),
+                 qPrintable(QStringLiteral("%1,%2").arg(interior.right()).arg(y)));
+}
+
+void TestWindow::captionsFit_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Option1", "Option2",
+                             "Option3", "Option4"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
+void TestWindow::captionsFit()
+{
+    QFETCH(QByteArray, control);
+    FormFixture form;
+    auto* button = dynamic_cast<QAbstractButton*>(form->findControl(control.constData()));
+    QVERIFY(button);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const QRect room = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents, &option, button);
+    // Measured on the widget, whose metrics are those of the scaled screen.
+    const qreal width = QFontMetricsF(button->font(), button).horizontalAdvance(button->text());
+    QVERIFY2(width <= room.width(), qPrintable(QStringLiteral("%1 needs %2, has %3")
+                                                   .arg(button->text())
+                                                   .arg(width)
+                                                   .arg(room.width())));
 }
 
 QTEST_MAIN(TestWindow)
