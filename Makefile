@@ -5,11 +5,7 @@ DEB_DIR ?= build-deb
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-<<<<<<< HEAD
-.PHONY: all deps test-deps deb-deps build run test test-asan test-deb deb bench clean
-=======
-.PHONY: all deps test-deps build run test test-asan bench screenshot clean
->>>>>>> desktop
+.PHONY: all deps test-deps deb-deps build run test test-asan test-deb deb bench screenshot clean
 
 all: build
 

@@ -9,14 +9,10 @@ fonts-ipafont-gothic fonts-liberation2"
 # tests: X server, sound server, accessibility bus, desktop file checks, a window manager and
 # the tools that drive it, a Wayland compositor with XWayland and Qt's Wayland platform
 TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
-<<<<<<< HEAD
-desktop-file-utils appstream"
+desktop-file-utils appstream openbox wmctrl xdotool x11-utils weston xwayland qt6-wayland"
 # deb: the Debian package of the program (debhelper drives the build, lintian checks the result;
 # the package needs no root to build, so no fakeroot)
 DEB="debhelper dpkg-dev lintian"
-=======
-desktop-file-utils appstream openbox wmctrl xdotool x11-utils weston xwayland qt6-wayland"
->>>>>>> desktop
 
 case "${1:-build}" in
 build) WANT="$BUILD" ;;
