@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/MessageBox.h"
 
+#include "forms/OpenBoxes.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,6 +38,7 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         box.addButton(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
     }
+    const OpenBoxes open;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgBoxResult::Yes;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "media/qt/QtSoundOutput.h"
+#include "media/OutputPluginSeam.h"
 #include "media/SoundDevice.h"
+#include "media/SoundOutput.h"
 
-#include <QAudioDevice>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QMediaDevices>
+#include <QMutex>
+#include <QPluginLoader>
 #include <QScopeGuard>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,23 +17,60 @@
 
 namespace {
 
+QMutex capturedLock;
 QStringList* capturedMessages = nullptr;
 
+// Lines come from the sound thread as well as from this one.
 void captureHandler(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    capturedMessages->append(message);
+    const QMutexLocker locked(&capturedLock);
+    if (capturedMessages)
+        capturedMessages->append(message);
 }
 
-// Everything printed while the action runs, whatever its kind, so that a stray extra line shows.
-QStringList messagesDuring(const std::function<void()>& action)
+// Everything printed while the action runs and for settle ms after it (the sound thread's lines
+// come late), whatever its kind, so that a stray extra line shows. With expected > 0 the wait
+// ends as soon as that many lines have come.
+QStringList messagesDuring(const std::function<void()>& action, int settle = 0, int expected = 0)
 {
     QStringList messages;
-    capturedMessages = &messages;
+    {
+        const QMutexLocker locked(&capturedLock);
+        capturedMessages = &messages;
+    }
     const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
     action();
+    // Whether it ended early or not, the caller looks at what came.
+    (void)QTest::qWaitFor(
+        [&] {
+            const QMutexLocker locked(&capturedLock);
+            return expected > 0 && messages.size() >= expected;
+        },
+        settle);
     qInstallMessageHandler(previous);
+    const QMutexLocker locked(&capturedLock);
     capturedMessages = nullptr;
     return messages;
+}
+
+// The sound thread names itself, so it can be told from the outside; none may start for a chime
+// that is refused before it could be played.
+int soundThreads()
+{
+    int count = 0;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile comm(tasks.next() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "eapprox sound")
+            ++count;
+    }
+    return count;
+}
+
+bool multimediaLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
 }
 
 QByteArray le32(quint32 v)
@@ -83,19 +121,16 @@ private slots:
     void badFile_data();
     void badFile();
     void nameCannotBreakTheLine();
-    void noSoundDevice();
-    void noOutputPlugin();
+    void noSound_data();
+    void noSound();
 
 private:
-    QtSoundOutputFactory output_;
     QTemporaryDir runtime_;
     QByteArray chime_;
 };
 
 void tst_SoundDevice::initTestCase()
 {
-    // The real output, linked in rather than loaded as the program's plugin.
-    SoundDevice::setOutputFactory(&output_);
     // No sound server may be reachable: these tests are about everything that fails before one.
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
@@ -113,8 +148,10 @@ void tst_SoundDevice::initTestCase()
 void tst_SoundDevice::defaultSearchPath()
 {
     SoundDevice device;
+    // This program does not sit in the install's program folder, so the install's data folder
+    // is no business of it.
     const QStringList expected{
-        QCoreApplication::applicationDirPath(), QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
+        QCoreApplication::applicationDirPath(),
         QDir::cleanPath(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"))};
     QCOMPARE(device.searchPath(), expected);
@@ -240,7 +277,8 @@ void tst_SoundDevice::nothingOpen()
     QVERIFY(!device.isOpen());
     QCOMPARE(device.openFile(), QString());
     // Nothing asked for a sound, so the sound system was left alone.
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+    QCOMPARE(soundThreads(), 0);
+    QVERIFY(!multimediaLoaded());
 }
 
 void tst_SoundDevice::badFile_data()
@@ -332,7 +370,8 @@ void tst_SoundDevice::badFile()
     });
     QCOMPARE(later, QStringList());
     QVERIFY(!device.isOpen());
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+    QCOMPARE(soundThreads(), 0);
+    QVERIFY(!multimediaLoaded());
 }
 
 void tst_SoundDevice::nameCannotBreakTheLine()
@@ -348,54 +387,57 @@ void tst_SoundDevice::nameCannotBreakTheLine()
     QVERIFY(!messages.first().contains(u'\r'));
 }
 
-void tst_SoundDevice::noSoundDevice()
+void tst_SoundDevice::noSound_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("pinpon.wav")), chime_));
-
-    SoundDevice device;
-    device.setSearchPath({dir.path()});
-    const QStringList messages = messagesDuring([&] { device.open(QStringLiteral("pinpon.wav")); });
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        QSKIP("a sound output is reachable although no server should be");
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains(QStringLiteral("no sound device")),
-             qPrintable(messages.first()));
-    QVERIFY(!device.isOpen());
-
-    // Said once per device; later attempts stay quiet and harmless.
-    const QStringList later = messagesDuring([&] {
-        device.open(QStringLiteral("pinpon.wav"));
-        device.sound();
-        device.stop();
-        device.close();
-    });
-    QCOMPARE(later, QStringList());
-    QVERIFY(!device.isOpen());
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+    QTest::addColumn<QString>("plugin"); // what lies beside this program as the output plugin
+    QTest::addColumn<QString>("complaint");
+    const QString builtPlugin = QStringLiteral(EAPPROX_CHIME_DIR "/" EAPPROX_SOUND_PLUGIN);
+    // The program keeps a plugin once it has loaded it, so the row that loads it comes last.
+    QTest::newRow("no output plugin") << QString() << EAPPROX_SOUND_PLUGIN " not found in";
+    QTest::newRow("a plugin of another version")
+        << QStringLiteral(EAPPROX_DECOY_PLUGIN) << "is not of this version " EAPPROX_PLUGIN_VERSION;
+    QTest::newRow("no sound server") << builtPlugin << "no sound device";
 }
 
-void tst_SoundDevice::noOutputPlugin()
+void tst_SoundDevice::noSound()
 {
+    QFETCH(QString, plugin);
+    QFETCH(QString, complaint);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath(QStringLiteral("pinpon.wav")), chime_));
-    // This test's folder holds no plugin, and none is installed where the build would put it.
-    SoundDevice::setOutputFactory(nullptr);
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" EAPPROX_SOUND_PLUGIN);
+    QFile::remove(beside);
+    const auto tidy = qScopeGuard([&] { QFile::remove(beside); });
+    if (!plugin.isEmpty())
+        QVERIFY(QFile::copy(plugin, beside));
+
     SoundDevice device;
     device.setSearchPath({dir.path()});
-    const QStringList messages = messagesDuring([&] {
-        device.open(QStringLiteral("pinpon.wav"));
-        device.sound();
-    });
-    SoundDevice::setOutputFactory(&output_);
-    if (QFileInfo::exists(QStringLiteral(EAPPROX_INSTALL_LIBDIR "/eapprox/" EAPPROX_SOUND_PLUGIN)))
-        QSKIP("an installed sound plugin is in the way");
+    const QStringList messages = messagesDuring(
+        [&] {
+            device.open(QStringLiteral("pinpon.wav"));
+            device.sound();
+        },
+        10000, 1);
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains(QStringLiteral("no sound device")) &&
-                 messages.first().contains(QStringLiteral(EAPPROX_SOUND_PLUGIN)),
+    QVERIFY2(messages.first().startsWith(QStringLiteral("eapprox: no sound device")),
              qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(complaint), qPrintable(messages.first()));
+    // The file itself was fine: the device holds it, only nothing can sound it.
+    QVERIFY(device.isOpen());
+
+    // Said once per device; later attempts stay quiet and harmless.
+    const QStringList later = messagesDuring(
+        [&] {
+            device.open(QStringLiteral("pinpon.wav"));
+            device.sound();
+            device.stop();
+            device.close();
+        },
+        500);
+    QCOMPARE(later, QStringList());
     QVERIFY(!device.isOpen());
 }
 
