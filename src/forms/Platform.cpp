@@ -24,6 +24,7 @@ bool ended = false;
 int status = 0;
 std::function<void(int)> endHook;
 QString boxTitle;
+std::optional<int> runResult;
 
 // The errors' texts are the window's, in Japanese; stderr gets the same in English.
 std::string englishText(const RuntimeError& error)
@@ -70,11 +71,13 @@ int Platform::run(Form& form)
 {
     form.raiseLoad();
     if (ended)
-        return status;
+        return *(runResult = status);
     form.show();
     form.focusFirstTabStop();
-    return QCoreApplication::exec();
+    return *(runResult = QCoreApplication::exec());
 }
+
+std::optional<int> Platform::finalStatus() { return runResult; }
 
 void Platform::dispatch(const char* handlerName, const std::function<void()>& handler)
 {

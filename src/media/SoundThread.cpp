@@ -3,12 +3,17 @@
 
 #include "media/ChimePlayer.h"
 
+#include "forms/Platform.h"
+
 #include <QDeadlineTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -19,6 +24,18 @@ constexpr int FinishGraceMs = 100;
 // stay until the process ends, which takes them with it.
 QMutex abandonedLock;
 QList<QThread*> abandoned;
+
+// A thread stuck in the sound system holds the sound library's locks, and that library's own
+// clean-up at exit waits for them: up to half a minute for a server that never answers. Once
+// the program's run is over nothing of it is left to tidy (it writes no files), so its end
+// skips the exit handlers registered before this one, the sound library's among them.
+void endWithoutWaitingForSound()
+{
+    if (const std::optional<int> status = Platform::finalStatus()) {
+        std::fflush(nullptr);
+        std::_Exit(*status);
+    }
+}
 } // namespace
 
 SoundThread::SoundThread() : thread_(new QThread), player_(new ChimePlayer)
@@ -39,6 +56,8 @@ SoundThread::~SoundThread()
     }
     const QMutexLocker locked(&abandonedLock);
     abandoned << thread_;
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(endWithoutWaitingForSound); });
 }
 
 void SoundThread::open(std::shared_ptr<const Pcm> pcm, const QString& shownName)
