@@ -47,7 +47,8 @@ SoundOutputFactory* OutputPlugin::factory(QString* problem)
         }
         if (auto* factory = qobject_cast<SoundOutputFactory*>(loader.instance()))
             return loaded = factory;
-        tried << QStringLiteral("%1: %2").arg(file, loader.errorString());
+        // Not Qt's own wording of the failure: that comes in the window's language.
+        tried << QStringLiteral("%1 cannot be loaded").arg(file);
     }
     if (tried.isEmpty())
         tried << QStringLiteral("%1 not found in %2")
