@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "media/OutputPluginSeam.h"
+#include "media/ProgramFolders.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
+#include "media/WaveFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -114,6 +116,10 @@ private slots:
     void initTestCase();
 
     void defaultSearchPath();
+    void programFolders_data();
+    void programFolders();
+    void playedSound_data();
+    void playedSound();
     void resolve_data();
     void resolve();
     void relativeSearchEntriesAreSkipped();
@@ -158,6 +164,108 @@ void tst_SoundDevice::defaultSearchPath()
     const QStringList other{QStringLiteral("/one"), QStringLiteral("/two")};
     device.setSearchPath(other);
     QCOMPARE(device.searchPath(), other);
+}
+
+void tst_SoundDevice::programFolders_data()
+{
+    // Folders under a fresh root: "prefix" is where the build installs, "moved" a copy of it,
+    // "link" a symbolic link to "prefix".
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("fromBinary");
+    QTest::addColumn<QString>("installedBin");
+    QTest::addColumn<QString>("installedDir");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("moved install")
+        << "moved/bin"
+        << "../share"
+        << "prefix/bin"
+        << "prefix/share" << QStringList{"moved/bin", "moved/share/eapprox"};
+    QTest::newRow("in the prefix")
+        << "prefix/bin"
+        << "../share"
+        << "prefix/bin"
+        << "prefix/share" << QStringList{"prefix/bin", "prefix/share/eapprox"};
+    QTest::newRow("in the prefix through a link")
+        << "link/bin"
+        << "../share"
+        << "prefix/bin"
+        << "prefix/share" << QStringList{"link/bin", "link/share/eapprox", "prefix/share/eapprox"};
+    QTest::newRow("multiarch plugin folder")
+        << "prefix/bin"
+        << "../lib/x86_64-linux-gnu"
+        << "prefix/bin"
+        << "prefix/lib/x86_64-linux-gnu"
+        << QStringList{"prefix/bin", "prefix/lib/x86_64-linux-gnu/eapprox"};
+    QTest::newRow("program folder unknown") << ""
+                                            << "../share"
+                                            << "prefix/bin"
+                                            << "prefix/share" << QStringList{};
+}
+
+void tst_SoundDevice::programFolders()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, fromBinary);
+    QFETCH(QString, installedBin);
+    QFETCH(QString, installedDir);
+    QFETCH(QStringList, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("prefix/bin")) && dir.mkpath(QStringLiteral("moved/bin")));
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("prefix")), dir.filePath(QStringLiteral("link"))));
+    const auto under = [&](const QString& path) {
+        return path.isEmpty() ? QString() : dir.filePath(path);
+    };
+    QStringList full;
+    for (const QString& path : expected)
+        full << dir.filePath(path);
+    QCOMPARE(ProgramFolders::compute(under(program), fromBinary, under(installedBin),
+                                     under(installedDir)),
+             full);
+}
+
+void tst_SoundDevice::playedSound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QByteArray>("frames"); // what the player is handed
+    const auto wave = [](quint16 channels, quint16 bits, const QByteArray& before,
+                         const QByteArray& data) {
+        const quint16 align = quint16(channels * bits / 8);
+        QByteArray fmt =
+            le16(1) + le16(channels) + le32(8000) + le32(8000u * align) + le16(align) + le16(bits);
+        QByteArray body = "WAVE" + QByteArray("fmt ") + le32(16) + fmt + before + "data" +
+                          le32(quint32(data.size())) + data;
+        if (data.size() % 2)
+            body += '\0';
+        return "RIFF" + le32(quint32(body.size())) + body;
+    };
+    const QByteArray samples("\x01\x02\x03\x04\x05\x06", 6);
+    QTest::newRow("whole frames") << wave(1, 16, {}, samples) << 16 << samples;
+    QTest::newRow("a last frame cut short") << wave(1, 16, {}, samples + '\x07') << 16 << samples;
+    QTest::newRow("an odd-sized chunk before the sound")
+        << wave(1, 16, "LIST" + le32(5) + "INFOx" + '\0', samples) << 16 << samples;
+    QTest::newRow("stereo, a last frame cut short")
+        << wave(2, 16, {}, samples) << 16 << samples.left(4);
+    QTest::newRow("24-bit, widened to 32")
+        << wave(1, 24, {}, samples) << 32 << QByteArray("\0\x01\x02\x03\0\x04\x05\x06", 8);
+}
+
+// What the check passes is exactly what the player gets: whole frames of the data chunk.
+void tst_SoundDevice::playedSound()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, bits);
+    QFETCH(QByteArray, frames);
+    QString problem;
+    const std::optional<Pcm> pcm = WaveFile::parse(file, &problem);
+    QVERIFY2(pcm, qPrintable(problem));
+    QCOMPARE(pcm->bits, bits);
+    QCOMPARE(pcm->rate, 8000);
+    QCOMPARE(pcm->frames, frames);
+    QCOMPARE(pcm->frames.size() % pcm->frameSize(), 0);
 }
 
 void tst_SoundDevice::resolve_data()
