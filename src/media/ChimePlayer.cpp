@@ -3,6 +3,7 @@
 
 #include "media/OutputPlugin.h"
 #include "media/SoundOutput.h"
+#include "media/SoundOutputFactory.h"
 
 #include <QDebug>
 

@@ -4,6 +4,7 @@
 #include "media/OutputPluginSeam.h"
 #include "media/ProgramFolders.h"
 #include "media/SoundOutput.h"
+#include "media/SoundOutputFactory.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -22,14 +22,3 @@ public:
     virtual void play() = 0;
     virtual void stop() = 0;
 };
-
-class SoundOutputFactory {
-public:
-    virtual ~SoundOutputFactory() = default;
-    virtual SoundOutput* create(QObject* parent) = 0;
-};
-
-// The version is part of the interface's name, so that a plugin of another build is told by its
-// metadata alone, before any of its code is loaded.
-#define SoundOutputFactory_iid "io.github.eapprox.SoundOutputFactory/" EAPPROX_PLUGIN_VERSION
-Q_DECLARE_INTERFACE(SoundOutputFactory, SoundOutputFactory_iid)

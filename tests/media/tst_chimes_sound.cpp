@@ -8,6 +8,7 @@
 #include "media/OutputPluginSeam.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
+#include "media/SoundOutputFactory.h"
 
 #include <QPluginLoader>
 

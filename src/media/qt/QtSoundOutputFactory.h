@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "media/SoundOutput.h"
+#include "media/SoundOutputFactory.h"
 
 #include <QObject>
 
