@@ -2,6 +2,7 @@
 #include "forms/MessageBox.h"
 
 #include "forms/Form.h"
+#include "forms/OpenBoxes.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -65,6 +66,7 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         box.setDefaultButton(QMessageBox::Ok);
     }
     widenForTitle(box);
+    const OpenBoxes open;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgBoxResult::Yes;

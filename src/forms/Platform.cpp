@@ -6,15 +6,18 @@
 #include "forms/Fonts.h"
 #include "forms/Form.h"
 #include "forms/MessageBox.h"
+#include "forms/OpenBoxes.h"
 #include "forms/PlatformTesting.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTranslator>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 bool ending = false; // a run-time error is being reported
@@ -22,6 +25,28 @@ bool ended = false;
 int status = 0;
 std::function<void(int)> endHook;
 QString boxTitle;
+std::optional<int> runResult;
+
+// The errors' texts are the window's, in Japanese; stderr gets the same in English.
+std::string englishText(const RuntimeError& error)
+{
+    switch (error.number()) {
+    case RuntimeErrors::Overflow:
+        return "overflow";
+    case RuntimeErrors::DivisionByZero:
+        return "division by zero";
+    default:
+        break;
+    }
+    const QString text = QString::fromStdString(error.text()).simplified();
+    static const QRegularExpression failed(
+        QStringLiteral("^(\\S+) が失敗しました \\((0x[0-9a-fA-F]+)\\)。$"));
+    if (const QRegularExpressionMatch match = failed.match(text); match.hasMatch())
+        return QStringLiteral("%1 failed (%2)")
+            .arg(match.captured(1), match.captured(2))
+            .toStdString();
+    return text.toStdString();
+}
 
 void endProcess(int exitStatus)
 {
@@ -47,15 +72,21 @@ int Platform::run(Form& form)
 {
     form.raiseLoad();
     if (ended)
-        return status;
+        return *(runResult = status);
     form.show();
     form.focusFirstTabStop();
-    return QCoreApplication::exec();
+    return *(runResult = QCoreApplication::exec());
 }
+
+std::optional<int> Platform::finalStatus() { return runResult; }
 
 void Platform::dispatch(const char* handlerName, const std::function<void()>& handler)
 {
     if (ending || ended)
+        return;
+    // A handler already running (the tick that shows the end-of-count box) goes on; a new one
+    // would act on a window the user was told to answer first.
+    if (OpenBoxes::any())
         return;
     try {
         handler();
@@ -100,7 +131,9 @@ void Platform::reportRuntimeError(const RuntimeError& error)
     const QString text = QStringLiteral("実行時エラー '%1':\n\n%2")
                              .arg(error.number())
                              .arg(QString::fromStdString(error.text()));
-    std::fprintf(stderr, "eapprox: %s\n", text.simplified().toLocal8Bit().constData());
+    // The window speaks Japanese; our lines on stderr are English, like the rest of them.
+    std::fprintf(stderr, "eapprox: run-time error %d: %s\n", error.number(),
+                 englishText(error).c_str());
     MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
 }
 

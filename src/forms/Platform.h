@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Form;
 class QApplication;
@@ -17,6 +18,8 @@ void initialize(QApplication& app);
 
 // Raises Load, shows the window and runs the event loop until the program ends.
 int run(Form& form);
+// Once run() has returned, the status it returned: what the process ends with.
+std::optional<int> finalStatus();
 
 // Calls one event handler. A run-time error that leaves it is reported and ends the program;
 // once the program is ending, no handler runs any more.

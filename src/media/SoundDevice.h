@@ -1,27 +1,29 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "media/Pcm.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class SoundOutput;
-class SoundOutputFactory;
+class SoundThread;
 
-// Plays one short WAVE file at a time, the program's chimes. Every call returns at once: a chime
-// must never hold up the user interface, so nothing here waits for the sound system. Failures are
-// silent for the caller and cost at most one line on stderr each.
+// Plays one short WAVE file at a time, the program's chimes. The file is found, read and checked
+// here; everything that touches the sound system runs on a sound thread of the device's own,
+// which is only posted to. So every call returns at once, and a sound system that hangs costs a
+// silent chime, never the window. Failures cost at most one line on stderr each.
 class SoundDevice : public QObject {
     Q_OBJECT
 public:
     explicit SoundDevice(QObject* parent = nullptr);
     ~SoundDevice() override;
 
-    // Directories searched, in order, for a bare file name. By default the program's own folder,
-    // then the installed data folder; never the current working directory, and a relative entry
-    // is skipped for the same reason.
+    // Directories searched, in order, for a bare file name. By default the program's own folders
+    // (ProgramFolders::data()); never the current working directory, and a relative entry is
+    // skipped for the same reason.
     void setSearchPath(const QStringList& dirs);
     QStringList searchPath() const;
     // The full path of the first regular file of that bare name along the search path, or an
@@ -30,23 +32,18 @@ public:
 
     void stop();
     void close();
-    // Closes whatever was open first, so a failed open leaves nothing open. Without a sound
-    // device the open fails too: there is nothing to be ready on.
+    // Closes whatever was open first, so a failed open leaves nothing open. Open means the file
+    // was read and is fit to play; whether a sound device takes it is the sound thread's affair.
     void open(const QString& name);
     // Starts the open file from its beginning, also when it is already sounding.
     void sound();
     QString openFile() const;
     bool isOpen() const;
 
-    // Where sound goes when the output plugin is not to be loaded (a program or a test that
-    // links the output itself). Applies to the outputs created afterwards.
-    static void setOutputFactory(SoundOutputFactory* factory);
-
 private:
-    bool ensureOutput(const QString& shownName);
+    SoundThread& player();
 
     QStringList searchPath_;
     QString openFile_;
-    std::unique_ptr<SoundOutput> output_;
-    bool noDeviceReported_ = false;
+    std::unique_ptr<SoundThread> player_;
 };

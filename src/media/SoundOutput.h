@@ -1,28 +1,24 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "media/Pcm.h"
+
 #include <QObject>
 #include <QString>
 
-// Where a chime's samples go. The implementation on Qt Multimedia lives in a plugin that is
-// loaded at the first chime, so that the sound libraries (and the sound server's client) cost
-// the program nothing until a chime is asked for.
+#include <memory>
+
+// Where a chime's samples go. Every call comes from the sound thread, never from the window's:
+// the implementation may block in the sound system as long as it likes. It lives in a plugin
+// loaded at the first chime, so that the sound libraries cost the program nothing until then.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Whether a device can take sound; reason gets what the sound system said when it cannot,
-    // as it said it.
+    // Whether a device can take sound; reason gets what the sound system said when it cannot.
     virtual bool hasDevice(QString* reason) = 0;
-    virtual void setSource(const QString& path) = 0; // an empty path lets the sample go
+    // The sound that play() starts; null lets the last one go.
+    virtual void setSound(std::shared_ptr<const Pcm> pcm) = 0;
+    // From the beginning, also when it is still sounding.
     virtual void play() = 0;
     virtual void stop() = 0;
 };
-
-class SoundOutputFactory {
-public:
-    virtual ~SoundOutputFactory() = default;
-    virtual SoundOutput* create(QObject* parent) = 0;
-};
-
-#define SoundOutputFactory_iid "io.github.eapprox.SoundOutputFactory/1"
-Q_DECLARE_INTERFACE(SoundOutputFactory, SoundOutputFactory_iid)

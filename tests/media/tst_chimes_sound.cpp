@@ -2,10 +2,13 @@
 //
 // Plays the generated chimes through a real SoundDevice into a private PulseAudio server with a
 // null sink, records the sink's monitor, and checks that what comes out is the chime: as long as
-// its audible part, and with the same notes in the same order.
+// its audible part, and with the same notes in the same order. Every call that reaches the sound
+// output is checked to come from the sound thread, never from the window's.
 
+#include "media/OutputPluginSeam.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
+#include "media/SoundOutputFactory.h"
 
 #include <QPluginLoader>
 
@@ -15,13 +18,13 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <csignal>
@@ -246,6 +249,98 @@ bool laterStartFits(double recorded, double backToBack)
 
 QString chimePath(const QString& name) { return QStringLiteral(EAPPROX_CHIME_DIR) + u'/' + name; }
 
+// Calls into the sound output made on the window's thread; there must be none.
+std::atomic<int> callsOnWindowThread = 0;
+std::atomic<int> callsElsewhere = 0;
+
+void countCall()
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++callsOnWindowThread;
+    else
+        ++callsElsewhere;
+}
+
+// The plugin's output, with every call counted by the thread it comes from.
+class WatchedOutput : public SoundOutput {
+public:
+    explicit WatchedOutput(SoundOutput* real) : real_(real) {}
+    ~WatchedOutput() override
+    {
+        countCall();
+        delete real_;
+    }
+    bool hasDevice(QString* reason) override
+    {
+        countCall();
+        return real_->hasDevice(reason);
+    }
+    void setSound(std::shared_ptr<const Pcm> pcm) override
+    {
+        countCall();
+        real_->setSound(std::move(pcm));
+    }
+    void play() override
+    {
+        countCall();
+        real_->play();
+    }
+    void stop() override
+    {
+        countCall();
+        real_->stop();
+    }
+
+private:
+    SoundOutput* real_;
+};
+
+class WatchedFactory : public SoundOutputFactory {
+public:
+    explicit WatchedFactory(SoundOutputFactory* real) : real_(real) {}
+    SoundOutput* create(QObject* parent) override
+    {
+        countCall();
+        // Owned here, not by the parent: the wrapper is what the player deletes.
+        SoundOutput* real = real_->create(nullptr);
+        Q_UNUSED(parent);
+        return new WatchedOutput(real);
+    }
+
+private:
+    SoundOutputFactory* real_;
+};
+
+QByteArray le32Bytes(quint32 v)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((v >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The chime rebuilt with an odd-sized chunk (and its pad byte) before the sound.
+QByteArray withOddChunkBeforeData(const QByteArray& chime)
+{
+    const qsizetype data = chime.indexOf("data", 12);
+    QByteArray out = chime.left(data) + "LIST" + le32Bytes(5) + "INFOx" + '\0' + chime.mid(data);
+    out.replace(4, 4, le32Bytes(quint32(out.size() - 8)));
+    return out;
+}
+
+// The chime with one byte more of sound: half a 16-bit frame, and the pad byte after it.
+QByteArray withPartialLastFrame(const QByteArray& chime)
+{
+    const qsizetype data = chime.indexOf("data", 12);
+    const quint32 size = le32(chime.constData() + data + 4) + 1;
+    QByteArray out = chime.left(data + 8 + qsizetype(size) - 1) + '\x7f' + '\0';
+    out.replace(data + 4, 4, le32Bytes(size));
+    out.replace(4, 4, le32Bytes(quint32(out.size() - 8)));
+    return out;
+}
+
+enum Interruption { SoundAgain, OpenOther, Stop };
+
 } // namespace
 
 class TestChimesSound : public QObject {
@@ -261,18 +356,21 @@ private slots:
 
     void playsChime_data();
     void playsChime();
-    void restartsWhenSoundedAgain();
-    void replacesWhenOpenedWhileSounding();
-    void soundsAgainAfterItsEnd();
-    void stopSilences();
+    void interrupted_data();
+    void interrupted();
+    void unusualShapeThenNextChime_data();
+    void unusualShapeThenNextChime();
 
 private:
     bool startRecording();
+    // Plays the chime of that name and checks what was recorded against the file's sound.
+    void playAndCompare(SoundDevice& device, const QString& name, const Samples& chime);
     bool recordUntil(double seconds);
     Samples stopRecording();
     void stopServer();
 
     QTemporaryDir home_;
+    std::unique_ptr<WatchedFactory> output_;
     qint64 serverPid_ = 0;
     std::unique_ptr<QProcess> recorder_;
     QByteArray recorded_;
@@ -286,7 +384,8 @@ void TestChimesSound::initTestCase()
     static QPluginLoader plugin(QStringLiteral(EAPPROX_CHIME_DIR "/" EAPPROX_SOUND_PLUGIN));
     auto* output = qobject_cast<SoundOutputFactory*>(plugin.instance());
     QVERIFY2(output, qPrintable(plugin.errorString()));
-    SoundDevice::setOutputFactory(output);
+    output_ = std::make_unique<WatchedFactory>(output);
+    OutputPluginSeam::replaceFactory(output_.get());
     for (const char* tool : {"pulseaudio", "parec", "pactl"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
@@ -329,12 +428,19 @@ void TestChimesSound::initTestCase()
     QVERIFY2(!QMediaDevices::audioOutputs().isEmpty(), "Qt sees no output on the server");
 }
 
-void TestChimesSound::cleanupTestCase() { stopServer(); }
+void TestChimesSound::cleanupTestCase()
+{
+    QVERIFY(callsElsewhere > 0);
+    QCOMPARE(callsOnWindowThread.load(), 0);
+    stopServer();
+}
 
 void TestChimesSound::cleanup()
 {
     if (recorder_)
         stopRecording();
+    // After every case, so that the case that broke the rule is the one that fails.
+    QCOMPARE(callsOnWindowThread.load(), 0);
 }
 
 void TestChimesSound::stopServer()
@@ -435,133 +541,142 @@ void TestChimesSound::playsChime()
     QVERIFY(std::abs(peakOf(recording) - peakOf(chime)) <= peakOf(chime) / SilenceDivisor);
 }
 
-void TestChimesSound::restartsWhenSoundedAgain()
+void TestChimesSound::interrupted_data()
 {
-    const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
-    QVERIFY(!chime.empty());
-    const Span chimeSpan = audibleSpan(chime);
-
-    QVERIFY(startRecording());
-    SoundDevice device;
-    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
-    device.open(QStringLiteral("pinpon.wav"));
-    QVERIFY(device.isOpen());
-    QElapsedTimer sinceFirst;
-    device.sound();
-    sinceFirst.start();
-    QTest::qWait(InterruptAfterMs);
-    const double interval = double(sinceFirst.elapsed()) / 1000.0;
-    device.sound();
-    QVERIFY(recordUntil(interval + double(chime.size()) / Rate + RecordPast));
-    const Samples recording = stopRecording();
-
-    // Cut short and begun again: the first note is heard longer, the chime is otherwise whole.
-    const Span span = audibleSpan(recording);
-    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
-          qPrintable(describe(notesOf(recording, span))));
-    QVERIFY(laterStartFits(seconds(span), interval + seconds(chimeSpan)));
-    QVERIFY(samePitches(notesOf(recording, span), notesOf(chime, chimeSpan)));
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
+    QTest::addColumn<int>("interruption");
+    QTest::addColumn<bool>("afterItsEnd"); // or while the first chime still sounds
+    QTest::newRow("sounded again while sounding") << int(SoundAgain) << false;
+    QTest::newRow("sounded again after its end") << int(SoundAgain) << true;
+    QTest::newRow("another opened while sounding") << int(OpenOther) << false;
+    QTest::newRow("stopped while sounding") << int(Stop) << false;
 }
 
-void TestChimesSound::replacesWhenOpenedWhileSounding()
+void TestChimesSound::interrupted()
 {
+    QFETCH(int, interruption);
+    QFETCH(bool, afterItsEnd);
     const Samples first = readChime(chimePath(QStringLiteral("pinpon.wav")));
-    const Samples second = readChime(chimePath(QStringLiteral("endpinpon.wav")));
-    QVERIFY(!first.empty() && !second.empty());
+    const Samples other = readChime(chimePath(QStringLiteral("endpinpon.wav")));
+    QVERIFY(!first.empty() && !other.empty());
+    const Span firstSpan = audibleSpan(first);
+    const std::vector<double> firstNotes = notesOf(first, firstSpan);
+    const Samples& second = interruption == OpenOther ? other : first;
     const Span secondSpan = audibleSpan(second);
-    std::vector<double> expected{notesOf(first, audibleSpan(first)).front()};
-    for (double note : notesOf(second, secondSpan))
-        expected.push_back(note);
+
+    // What is heard: the first chime up to the interruption (whole when it came after its end),
+    // then the chime that was started, if any, whole.
+    std::vector<double> expected =
+        afterItsEnd ? firstNotes : std::vector<double>{firstNotes.front()};
+    if (interruption != Stop) {
+        if (interruption == SoundAgain && !afterItsEnd)
+            expected = {};
+        for (double note : notesOf(second, secondSpan))
+            expected.push_back(note);
+    }
 
     QVERIFY(startRecording());
     SoundDevice device;
     device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
     device.open(QStringLiteral("pinpon.wav"));
+    QVERIFY(device.isOpen());
     QElapsedTimer sinceFirst;
     device.sound();
     sinceFirst.start();
-    QTest::qWait(InterruptAfterMs);
+    if (afterItsEnd)
+        QVERIFY(recordUntil(double(first.size()) / Rate + 0.5));
+    else
+        QTest::qWait(InterruptAfterMs);
     const double interval = double(sinceFirst.elapsed()) / 1000.0;
-    device.open(QStringLiteral("endpinpon.wav"));
-    QVERIFY(device.isOpen());
-    QCOMPARE(device.openFile(),
-             QFileInfo(chimePath(QStringLiteral("endpinpon.wav"))).absoluteFilePath());
-    device.sound();
+    switch (interruption) {
+    case OpenOther:
+        device.open(QStringLiteral("endpinpon.wav"));
+        QCOMPARE(device.openFile(),
+                 QFileInfo(chimePath(QStringLiteral("endpinpon.wav"))).absoluteFilePath());
+        device.sound();
+        break;
+    case SoundAgain:
+        device.sound();
+        break;
+    default:
+        device.stop();
+        QVERIFY(device.isOpen());
+        break;
+    }
     QVERIFY(recordUntil(interval + double(second.size()) / Rate + RecordPast));
     const Samples recording = stopRecording();
 
     const Span span = audibleSpan(recording);
     const std::vector<double> notes = notesOf(recording, span);
-    qInfo("replaced after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
-          qPrintable(describe(notes)));
-    QVERIFY(laterStartFits(seconds(span), interval + seconds(secondSpan)));
-    QVERIFY2(samePitches(notes, expected), qPrintable(describe(expected)));
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 1);
-}
-
-void TestChimesSound::soundsAgainAfterItsEnd()
-{
-    const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
-    QVERIFY(!chime.empty());
-    const Span chimeSpan = audibleSpan(chime);
-    const std::vector<double> once = notesOf(chime, chimeSpan);
-    std::vector<double> twice = once;
-    twice.insert(twice.end(), once.begin(), once.end());
-
-    QVERIFY(startRecording());
-    SoundDevice device;
-    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
-    device.open(QStringLiteral("pinpon.wav"));
-    QElapsedTimer sinceFirst;
-    device.sound();
-    sinceFirst.start();
-    // Well past the end of the file, so the first sounding has finished by any account.
-    QVERIFY(recordUntil(double(chime.size()) / Rate + 0.5));
-    const double interval = double(sinceFirst.elapsed()) / 1000.0;
-    device.sound();
-    QVERIFY(recordUntil(2.0 * double(chime.size()) / Rate + 0.5 + RecordPast));
-    const Samples recording = stopRecording();
-
-    const Span span = audibleSpan(recording);
-    const std::vector<double> notes = notesOf(recording, span);
-    qInfo("sounded again after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
-          qPrintable(describe(notes)));
-    QVERIFY(laterStartFits(seconds(span), interval + seconds(chimeSpan)));
-    QVERIFY2(samePitches(notes, twice), qPrintable(describe(twice)));
-}
-
-void TestChimesSound::stopSilences()
-{
-    const Samples chime = readChime(chimePath(QStringLiteral("pinpon.wav")));
-    QVERIFY(!chime.empty());
-    const std::vector<double> chimeNotes = notesOf(chime, audibleSpan(chime));
-
-    QVERIFY(startRecording());
-    SoundDevice device;
-    device.setSearchPath({QStringLiteral(EAPPROX_CHIME_DIR)});
-    device.open(QStringLiteral("pinpon.wav"));
-    QElapsedTimer sinceStart;
-    device.sound();
-    sinceStart.start();
-    QTest::qWait(InterruptAfterMs);
-    const double interval = double(sinceStart.elapsed()) / 1000.0;
-    device.stop();
-    QVERIFY(device.isOpen());
-    QVERIFY(recordUntil(double(chime.size()) / Rate + RecordPast));
-    const Samples recording = stopRecording();
-
-    const Span span = audibleSpan(recording);
-    const std::vector<double> notes = notesOf(recording, span);
-    qInfo("stopped after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
+    qInfo("after %.3f s: recorded %.3f s audible, notes %s", interval, seconds(span),
           qPrintable(describe(notes)));
     QVERIFY(span.second > span.first);
-    QVERIFY(std::abs(seconds(span) - interval) < LengthTolerance);
-    QVERIFY2(samePitches(notes, {chimeNotes.front()}), qPrintable(describe(notes)));
+    if (interruption == Stop)
+        QVERIFY(std::abs(seconds(span) - interval) < LengthTolerance);
+    else
+        QVERIFY(laterStartFits(seconds(span), interval + seconds(secondSpan)));
+    QVERIFY2(samePitches(notes, expected), qPrintable(describe(expected)));
 
     device.close();
     QVERIFY(!device.isOpen());
     QCOMPARE(device.openFile(), QString());
+}
+
+void TestChimesSound::playAndCompare(SoundDevice& device, const QString& name, const Samples& chime)
+{
+    const Span chimeSpan = audibleSpan(chime);
+    QVERIFY(startRecording());
+    // The window's thread only posts to the sound thread: these return at once, whatever the
+    // sound system is doing with the file before.
+    QElapsedTimer calls;
+    calls.start();
+    device.stop();
+    device.close();
+    device.open(name);
+    device.sound();
+    const qint64 callsMs = calls.elapsed();
+    QVERIFY(device.isOpen());
+    QVERIFY2(callsMs < 100, qPrintable(QString::number(callsMs)));
+    QVERIFY(recordUntil(double(chime.size()) / Rate + RecordPast));
+    const Samples recording = stopRecording();
+    const Span span = audibleSpan(recording);
+    const std::vector<double> notes = notesOf(recording, span);
+    qInfo("%s: calls %lld ms, recorded %.3f s audible, notes %s", qPrintable(name), callsMs,
+          seconds(span), qPrintable(describe(notes)));
+    QVERIFY2(span.second > span.first, "nothing was recorded");
+    QVERIFY(std::abs(seconds(span) - seconds(chimeSpan)) < LengthTolerance);
+    QVERIFY2(samePitches(notes, notesOf(chime, chimeSpan)), qPrintable(describe(notes)));
+}
+
+void TestChimesSound::unusualShapeThenNextChime_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::newRow("a last frame cut short") << 0;
+    QTest::newRow("an odd-sized chunk before the sound") << 1;
+}
+
+// Files of these shapes once left the sound system loading for ever, and the next chime hung
+// the window. Each is played as the sound it holds, and the next chime plays too.
+void TestChimesSound::unusualShapeThenNextChime()
+{
+    QFETCH(int, shape);
+    QFile file(chimePath(QStringLiteral("pinpon.wav")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray chime = file.readAll();
+    const QByteArray shaped =
+        shape == 0 ? withPartialLastFrame(chime) : withOddChunkBeforeData(chime);
+    QCOMPARE(shaped.size() % 2, 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile out(dir.filePath(QStringLiteral("shaped.wav")));
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(shaped) == shaped.size());
+    out.close();
+
+    SoundDevice device;
+    device.setSearchPath({dir.path(), QStringLiteral(EAPPROX_CHIME_DIR)});
+    playAndCompare(device, QStringLiteral("shaped.wav"), readChime(chimePath("pinpon.wav")));
+    if (QTest::currentTestFailed())
+        return;
+    playAndCompare(device, QStringLiteral("endpinpon.wav"), readChime(chimePath("endpinpon.wav")));
 }
 
 QTEST_GUILESS_MAIN(TestChimesSound)

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "media/qt/QtSoundOutput.h"
+#include "media/OutputPluginSeam.h"
+#include "media/ProgramFolders.h"
 #include "media/SoundDevice.h"
+#include "media/SoundOutput.h"
+#include "media/WaveFile.h"
 
-#include <QAudioDevice>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QMediaDevices>
+#include <QMutex>
+#include <QPluginLoader>
 #include <QScopeGuard>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,23 +19,60 @@
 
 namespace {
 
+QMutex capturedLock;
 QStringList* capturedMessages = nullptr;
 
+// Lines come from the sound thread as well as from this one.
 void captureHandler(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    capturedMessages->append(message);
+    const QMutexLocker locked(&capturedLock);
+    if (capturedMessages)
+        capturedMessages->append(message);
 }
 
-// Everything printed while the action runs, whatever its kind, so that a stray extra line shows.
-QStringList messagesDuring(const std::function<void()>& action)
+// Everything printed while the action runs and for settle ms after it (the sound thread's lines
+// come late), whatever its kind, so that a stray extra line shows. With expected > 0 the wait
+// ends as soon as that many lines have come.
+QStringList messagesDuring(const std::function<void()>& action, int settle = 0, int expected = 0)
 {
     QStringList messages;
-    capturedMessages = &messages;
+    {
+        const QMutexLocker locked(&capturedLock);
+        capturedMessages = &messages;
+    }
     const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
     action();
+    // Whether it ended early or not, the caller looks at what came.
+    (void)QTest::qWaitFor(
+        [&] {
+            const QMutexLocker locked(&capturedLock);
+            return expected > 0 && messages.size() >= expected;
+        },
+        settle);
     qInstallMessageHandler(previous);
+    const QMutexLocker locked(&capturedLock);
     capturedMessages = nullptr;
     return messages;
+}
+
+// The sound thread names itself, so it can be told from the outside; none may start for a chime
+// that is refused before it could be played.
+int soundThreads()
+{
+    int count = 0;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile comm(tasks.next() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "eapprox sound")
+            ++count;
+    }
+    return count;
+}
+
+bool multimediaLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
 }
 
 QByteArray le32(quint32 v)
@@ -76,6 +116,10 @@ private slots:
     void initTestCase();
 
     void defaultSearchPath();
+    void programFolders_data();
+    void programFolders();
+    void playedSound_data();
+    void playedSound();
     void resolve_data();
     void resolve();
     void relativeSearchEntriesAreSkipped();
@@ -83,19 +127,16 @@ private slots:
     void badFile_data();
     void badFile();
     void nameCannotBreakTheLine();
-    void noSoundDevice();
-    void noOutputPlugin();
+    void noSound_data();
+    void noSound();
 
 private:
-    QtSoundOutputFactory output_;
     QTemporaryDir runtime_;
     QByteArray chime_;
 };
 
 void TestSoundDevice::initTestCase()
 {
-    // The real output, linked in rather than loaded as the program's plugin.
-    SoundDevice::setOutputFactory(&output_);
     // No sound server may be reachable: these tests are about everything that fails before one.
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
@@ -113,14 +154,118 @@ void TestSoundDevice::initTestCase()
 void TestSoundDevice::defaultSearchPath()
 {
     SoundDevice device;
+    // This program does not sit in the install's program folder, so the install's data folder
+    // is no business of it.
     const QStringList expected{
-        QCoreApplication::applicationDirPath(), QStringLiteral(EAPPROX_INSTALL_DATADIR "/eapprox"),
+        QCoreApplication::applicationDirPath(),
         QDir::cleanPath(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/" EAPPROX_BIN_TO_DATADIR "/eapprox"))};
     QCOMPARE(device.searchPath(), expected);
     const QStringList other{QStringLiteral("/one"), QStringLiteral("/two")};
     device.setSearchPath(other);
     QCOMPARE(device.searchPath(), other);
+}
+
+void TestSoundDevice::programFolders_data()
+{
+    // Folders under a fresh root: "prefix" is where the build installs, "moved" a copy of it,
+    // "link" a symbolic link to "prefix".
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("fromBinary");
+    QTest::addColumn<QString>("installedBin");
+    QTest::addColumn<QString>("installedDir");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("moved install")
+        << "moved/bin"
+        << "../share"
+        << "prefix/bin"
+        << "prefix/share" << QStringList{"moved/bin", "moved/share/eapprox"};
+    QTest::newRow("in the prefix")
+        << "prefix/bin"
+        << "../share"
+        << "prefix/bin"
+        << "prefix/share" << QStringList{"prefix/bin", "prefix/share/eapprox"};
+    QTest::newRow("in the prefix through a link")
+        << "link/bin"
+        << "../share"
+        << "prefix/bin"
+        << "prefix/share" << QStringList{"link/bin", "link/share/eapprox", "prefix/share/eapprox"};
+    QTest::newRow("multiarch plugin folder")
+        << "prefix/bin"
+        << "../lib/x86_64-linux-gnu"
+        << "prefix/bin"
+        << "prefix/lib/x86_64-linux-gnu"
+        << QStringList{"prefix/bin", "prefix/lib/x86_64-linux-gnu/eapprox"};
+    QTest::newRow("program folder unknown") << ""
+                                            << "../share"
+                                            << "prefix/bin"
+                                            << "prefix/share" << QStringList{};
+}
+
+void TestSoundDevice::programFolders()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, fromBinary);
+    QFETCH(QString, installedBin);
+    QFETCH(QString, installedDir);
+    QFETCH(QStringList, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("prefix/bin")) && dir.mkpath(QStringLiteral("moved/bin")));
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("prefix")), dir.filePath(QStringLiteral("link"))));
+    const auto under = [&](const QString& path) {
+        return path.isEmpty() ? QString() : dir.filePath(path);
+    };
+    QStringList full;
+    for (const QString& path : expected)
+        full << dir.filePath(path);
+    QCOMPARE(ProgramFolders::compute(under(program), fromBinary, under(installedBin),
+                                     under(installedDir)),
+             full);
+}
+
+void TestSoundDevice::playedSound_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QByteArray>("frames"); // what the player is handed
+    const auto wave = [](quint16 channels, quint16 bits, const QByteArray& before,
+                         const QByteArray& data) {
+        const quint16 align = quint16(channels * bits / 8);
+        QByteArray fmt =
+            le16(1) + le16(channels) + le32(8000) + le32(8000u * align) + le16(align) + le16(bits);
+        QByteArray body = "WAVE" + QByteArray("fmt ") + le32(16) + fmt + before + "data" +
+                          le32(quint32(data.size())) + data;
+        if (data.size() % 2)
+            body += '\0';
+        return "RIFF" + le32(quint32(body.size())) + body;
+    };
+    const QByteArray samples("\x01\x02\x03\x04\x05\x06", 6);
+    QTest::newRow("whole frames") << wave(1, 16, {}, samples) << 16 << samples;
+    QTest::newRow("a last frame cut short") << wave(1, 16, {}, samples + '\x07') << 16 << samples;
+    QTest::newRow("an odd-sized chunk before the sound")
+        << wave(1, 16, "LIST" + le32(5) + "INFOx" + '\0', samples) << 16 << samples;
+    QTest::newRow("stereo, a last frame cut short")
+        << wave(2, 16, {}, samples) << 16 << samples.left(4);
+    QTest::newRow("24-bit, widened to 32")
+        << wave(1, 24, {}, samples) << 32 << QByteArray("\0\x01\x02\x03\0\x04\x05\x06", 8);
+}
+
+// What the check passes is exactly what the player gets: whole frames of the data chunk.
+void TestSoundDevice::playedSound()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, bits);
+    QFETCH(QByteArray, frames);
+    QString problem;
+    const std::optional<Pcm> pcm = WaveFile::parse(file, &problem);
+    QVERIFY2(pcm, qPrintable(problem));
+    QCOMPARE(pcm->bits, bits);
+    QCOMPARE(pcm->rate, 8000);
+    QCOMPARE(pcm->frames, frames);
+    QCOMPARE(pcm->frames.size() % pcm->frameSize(), 0);
 }
 
 void TestSoundDevice::resolve_data()
@@ -240,7 +385,8 @@ void TestSoundDevice::nothingOpen()
     QVERIFY(!device.isOpen());
     QCOMPARE(device.openFile(), QString());
     // Nothing asked for a sound, so the sound system was left alone.
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+    QCOMPARE(soundThreads(), 0);
+    QVERIFY(!multimediaLoaded());
 }
 
 void TestSoundDevice::badFile_data()
@@ -332,7 +478,8 @@ void TestSoundDevice::badFile()
     });
     QCOMPARE(later, QStringList());
     QVERIFY(!device.isOpen());
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+    QCOMPARE(soundThreads(), 0);
+    QVERIFY(!multimediaLoaded());
 }
 
 void TestSoundDevice::nameCannotBreakTheLine()
@@ -348,54 +495,57 @@ void TestSoundDevice::nameCannotBreakTheLine()
     QVERIFY(!messages.first().contains(u'\r'));
 }
 
-void TestSoundDevice::noSoundDevice()
+void TestSoundDevice::noSound_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("pinpon.wav")), chime_));
-
-    SoundDevice device;
-    device.setSearchPath({dir.path()});
-    const QStringList messages = messagesDuring([&] { device.open(QStringLiteral("pinpon.wav")); });
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        QSKIP("a sound output is reachable although no server should be");
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains(QStringLiteral("no sound device")),
-             qPrintable(messages.first()));
-    QVERIFY(!device.isOpen());
-
-    // Said once per device; later attempts stay quiet and harmless.
-    const QStringList later = messagesDuring([&] {
-        device.open(QStringLiteral("pinpon.wav"));
-        device.sound();
-        device.stop();
-        device.close();
-    });
-    QCOMPARE(later, QStringList());
-    QVERIFY(!device.isOpen());
-    QCOMPARE(device.findChildren<QSoundEffect*>().size(), 0);
+    QTest::addColumn<QString>("plugin"); // what lies beside this program as the output plugin
+    QTest::addColumn<QString>("complaint");
+    const QString builtPlugin = QStringLiteral(EAPPROX_CHIME_DIR "/" EAPPROX_SOUND_PLUGIN);
+    // The program keeps a plugin once it has loaded it, so the row that loads it comes last.
+    QTest::newRow("no output plugin") << QString() << EAPPROX_SOUND_PLUGIN " not found in";
+    QTest::newRow("a plugin of another version")
+        << QStringLiteral(EAPPROX_DECOY_PLUGIN) << "is not of this version " EAPPROX_PLUGIN_VERSION;
+    QTest::newRow("no sound server") << builtPlugin << "no sound device";
 }
 
-void TestSoundDevice::noOutputPlugin()
+void TestSoundDevice::noSound()
 {
+    QFETCH(QString, plugin);
+    QFETCH(QString, complaint);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath(QStringLiteral("pinpon.wav")), chime_));
-    // This test's folder holds no plugin, and none is installed where the build would put it.
-    SoundDevice::setOutputFactory(nullptr);
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" EAPPROX_SOUND_PLUGIN);
+    QFile::remove(beside);
+    const auto tidy = qScopeGuard([&] { QFile::remove(beside); });
+    if (!plugin.isEmpty())
+        QVERIFY(QFile::copy(plugin, beside));
+
     SoundDevice device;
     device.setSearchPath({dir.path()});
-    const QStringList messages = messagesDuring([&] {
-        device.open(QStringLiteral("pinpon.wav"));
-        device.sound();
-    });
-    SoundDevice::setOutputFactory(&output_);
-    if (QFileInfo::exists(QStringLiteral(EAPPROX_INSTALL_LIBDIR "/eapprox/" EAPPROX_SOUND_PLUGIN)))
-        QSKIP("an installed sound plugin is in the way");
+    const QStringList messages = messagesDuring(
+        [&] {
+            device.open(QStringLiteral("pinpon.wav"));
+            device.sound();
+        },
+        10000, 1);
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains(QStringLiteral("no sound device")) &&
-                 messages.first().contains(QStringLiteral(EAPPROX_SOUND_PLUGIN)),
+    QVERIFY2(messages.first().startsWith(QStringLiteral("eapprox: no sound device")),
              qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(complaint), qPrintable(messages.first()));
+    // The file itself was fine: the device holds it, only nothing can sound it.
+    QVERIFY(device.isOpen());
+
+    // Said once per device; later attempts stay quiet and harmless.
+    const QStringList later = messagesDuring(
+        [&] {
+            device.open(QStringLiteral("pinpon.wav"));
+            device.sound();
+            device.stop();
+            device.close();
+        },
+        500);
+    QCOMPARE(later, QStringList());
     QVERIFY(!device.isOpen());
 }
 

@@ -2,10 +2,10 @@
 #include "media/qt/QtSoundOutput.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
 #include <QList>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include <atomic>
 #include <utility>
@@ -25,9 +25,23 @@ void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (const QtMessageHandler next = passOn.load())
         next(type, context, message);
 }
+
+QAudioFormat formatOf(const Pcm& pcm)
+{
+    QAudioFormat format;
+    format.setSampleRate(pcm.rate);
+    format.setChannelCount(pcm.channels);
+    format.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(pcm.channels));
+    format.setSampleFormat(pcm.bits == 8    ? QAudioFormat::UInt8
+                           : pcm.bits == 16 ? QAudioFormat::Int16
+                                            : QAudioFormat::Int32);
+    return format;
+}
 } // namespace
 
-QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}
+QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent), buffer_(this) {}
+
+QtSoundOutput::~QtSoundOutput() { stop(); }
 
 // Without a sound server Qt's audio backend explains itself over several lines. They are held back
 // while looking for an output, so that the user reads one line from us instead; when an output is
@@ -51,22 +65,34 @@ bool QtSoundOutput::hasDevice(QString* reason)
     return found;
 }
 
-QSoundEffect* QtSoundOutput::effect()
+void QtSoundOutput::setSound(std::shared_ptr<const Pcm> pcm)
 {
-    if (!effect_)
-        effect_ = new QSoundEffect(this);
-    return effect_;
+    stop();
+    // The sink and its stream are kept from chime to chime: one made straight after another
+    // was deleted sometimes stays silent. Only a sound of another format needs a new one.
+    if (sink_ && pcm && sink_->format() != formatOf(*pcm)) {
+        delete sink_;
+        sink_ = nullptr;
+    }
+    buffer_.close();
+    buffer_.setData(pcm ? pcm->frames : QByteArray());
+    pcm_ = std::move(pcm);
 }
 
-void QtSoundOutput::setSource(const QString& path)
+void QtSoundOutput::play()
 {
-    effect()->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    if (!pcm_)
+        return;
+    if (!sink_)
+        sink_ = new QAudioSink(formatOf(*pcm_), this);
+    sink_->stop();
+    buffer_.close();
+    buffer_.open(QIODevice::ReadOnly);
+    sink_->start(&buffer_);
 }
-
-void QtSoundOutput::play() { effect()->play(); }
 
 void QtSoundOutput::stop()
 {
-    if (effect_)
-        effect_->stop();
+    if (sink_)
+        sink_->stop();
 }

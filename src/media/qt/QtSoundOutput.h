@@ -3,31 +3,26 @@
 
 #include "media/SoundOutput.h"
 
+#include <QBuffer>
 #include <QObject>
 
-class QSoundEffect;
+class QAudioSink;
 
-// Sound through one reused QSoundEffect, which talks to the sound server directly.
+// Sound through a QAudioSink that reads the chime from memory. Made, used and destroyed on the
+// sound thread only.
 class QtSoundOutput : public QObject, public SoundOutput {
     Q_OBJECT
 public:
     explicit QtSoundOutput(QObject* parent);
+    ~QtSoundOutput() override;
 
     bool hasDevice(QString* reason) override;
-    void setSource(const QString& path) override;
+    void setSound(std::shared_ptr<const Pcm> pcm) override;
     void play() override;
     void stop() override;
 
 private:
-    QSoundEffect* effect();
-
-    QSoundEffect* effect_ = nullptr;
-};
-
-class QtSoundOutputFactory : public QObject, public SoundOutputFactory {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID SoundOutputFactory_iid)
-    Q_INTERFACES(SoundOutputFactory)
-public:
-    SoundOutput* create(QObject* parent) override { return new QtSoundOutput(parent); }
+    std::shared_ptr<const Pcm> pcm_;
+    QBuffer buffer_;
+    QAudioSink* sink_ = nullptr;
 };

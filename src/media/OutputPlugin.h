@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+class SoundOutputFactory;
+
+// The sound output plugin, looked for in the program's own folders and loaded at the first chime,
+// on the sound thread. Only a plugin of this very build is taken.
+namespace OutputPlugin {
+// The factory, or null with why there is none in *problem.
+SoundOutputFactory* factory(QString* problem);
+} // namespace OutputPlugin

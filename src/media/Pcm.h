@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+
+// A chime as the sound thread plays it: whole frames of interleaved integer samples, read once
+// from the file that was checked, so that what is checked and what is played are the same bytes.
+struct Pcm {
+    int rate = 0;
+    int channels = 0;
+    // 8 (unsigned), 16 or 32 (signed); 24-bit files are widened to 32 on reading.
+    int bits = 0;
+    QByteArray frames;
+
+    int frameSize() const { return channels * bits / 8; }
+};

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "media/WaveFile.h"
+
+#include <QFile>
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
+#include <system_error>
+
+namespace {
+
+// A chime lasts a second or two. A file this large is not one, and reading it would stall the
+// interface, so it is refused on its size alone.
+constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+// Real files carry one or two chunks before their sound; the walk stops long before a crafted
+// file could make it costly.
+constexpr int MaxChunks = 32;
+
+quint16 le16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+
+quint32 le32(const char* p)
+{
+    return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 |
+           quint32(quint8(p[3])) << 24;
+}
+
+struct Format {
+    quint16 channels = 0;
+    quint32 rate = 0;
+    quint16 blockAlign = 0;
+    quint16 bits = 0;
+};
+
+bool isPlayable(const char* fmt, Format* format)
+{
+    constexpr quint16 IntegerPcm = 1;
+    const quint16 tag = le16(fmt);
+    format->channels = le16(fmt + 2);
+    format->rate = le32(fmt + 4);
+    const quint32 byteRate = le32(fmt + 8);
+    format->blockAlign = le16(fmt + 12);
+    format->bits = le16(fmt + 14);
+    const quint16 bits = format->bits;
+    const bool sizeOk = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return tag == IntegerPcm && sizeOk && format->channels >= 1 && format->channels <= 8 &&
+           format->rate >= 8000 && format->rate <= 192000 &&
+           format->blockAlign == format->channels * bits / 8 &&
+           byteRate == quint64(format->rate) * format->blockAlign;
+}
+
+// The sink takes no packed 24-bit samples; the same values in the top bytes of 32 sound alike.
+QByteArray widened24(const char* data, qsizetype samples)
+{
+    QByteArray out(samples * 4, '\0');
+    char* to = out.data();
+    for (qsizetype i = 0; i < samples; ++i) {
+        to[4 * i + 1] = data[3 * i];
+        to[4 * i + 2] = data[3 * i + 1];
+        to[4 * i + 3] = data[3 * i + 2];
+    }
+    return out;
+}
+
+std::optional<Pcm> fail(QString* problem, const QString& text)
+{
+    *problem = text;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Pcm> WaveFile::parse(const QByteArray& bytes, QString* problem)
+{
+    const QString truncated = QStringLiteral("is truncated");
+    const QString notWave = QStringLiteral("is not a PCM WAVE file");
+    const qint64 size = bytes.size();
+    const char* p = bytes.constData();
+    if (size == 0)
+        return fail(problem, QStringLiteral("is empty"));
+    if (std::memcmp(p, "RIFF", size_t(qMin<qint64>(size, 4))) != 0)
+        return fail(problem, notWave);
+    if (size < 12)
+        return fail(problem, truncated);
+    if (std::memcmp(p + 8, "WAVE", 4) != 0)
+        return fail(problem, notWave);
+    const qint64 riffEnd = 8 + qint64(le32(p + 4));
+    if (riffEnd > size)
+        return fail(problem, truncated);
+
+    Format format;
+    qint64 offset = 12;
+    for (int i = 0; i < MaxChunks && offset + 8 <= riffEnd; ++i) {
+        const qint64 bodySize = le32(p + offset + 4);
+        const qint64 body = offset + 8;
+        if (body + bodySize > riffEnd)
+            return fail(problem, truncated);
+        if (std::memcmp(p + offset, "fmt ", 4) == 0) {
+            if (bodySize < 16 || !isPlayable(p + body, &format))
+                return fail(problem, notWave);
+        } else if (std::memcmp(p + offset, "data", 4) == 0) {
+            // The format must come before the sound, as every writer puts it.
+            if (format.blockAlign == 0)
+                return fail(problem, notWave);
+            // A last frame cut short has no sound of its own: it is left out, not guessed at.
+            const qint64 frames = bodySize / format.blockAlign;
+            if (frames == 0)
+                return fail(problem, QStringLiteral("holds no sound"));
+            Pcm pcm;
+            pcm.rate = int(format.rate);
+            pcm.channels = format.channels;
+            const qsizetype length = qsizetype(frames * format.blockAlign);
+            if (format.bits == 24) {
+                pcm.bits = 32;
+                pcm.frames = widened24(p + body, length / 3);
+            } else {
+                pcm.bits = format.bits;
+                pcm.frames = bytes.mid(qsizetype(body), length);
+            }
+            return pcm;
+        }
+        // A chunk of odd size is followed by one pad byte.
+        offset = body + bodySize + (bodySize & 1);
+    }
+    return fail(problem, notWave);
+}
+
+std::optional<Pcm> WaveFile::read(const QString& path, QString* problem)
+{
+    // Opened without blocking, and everything after is done on this one handle, so that a name
+    // swapped for a FIFO or a device after it was resolved can neither hang the interface nor
+    // put other bytes in front of the player than those checked.
+    QFile file;
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(problem,
+                    QStringLiteral("cannot be read: %1")
+                        .arg(QString::fromStdString(std::generic_category().message(errno))));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(problem, QStringLiteral("is not a regular file"));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(problem, QStringLiteral("cannot be read"));
+    }
+    const qint64 size = status.st_size;
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(problem, QStringLiteral("cannot be read"));
+    const qint64 size = file.size();
+#endif
+    if (size > MaxFileSize)
+        return fail(
+            problem,
+            QStringLiteral("is too large (%1 bytes, at most %2)").arg(size).arg(MaxFileSize));
+    // One byte more than the size said: a file that grew meanwhile is refused, not cut.
+    const QByteArray bytes = file.read(size + 1);
+    if (bytes.size() != size)
+        return fail(problem, bytes.size() > size ? QStringLiteral("changed while it was read")
+                                                 : QStringLiteral("cannot be read"));
+    return parse(bytes, problem);
+}
