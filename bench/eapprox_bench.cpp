@@ -14,6 +14,7 @@
 #include "forms/PictureBox.h"
 #include "forms/Platform.h"
 #include "forms/Timer.h"
+#include "forms/TimerOptions.h"
 #include "media/MMControl.h"
 
 #include <QApplication>
@@ -181,7 +182,7 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableTimer)
 {
     TickResult result;
     // The timer picks its kind when it is built, so the choice comes before the window.
-    Timer::setPortableOnly(portableTimer);
+    setTimerOptions({.portableWake = portableTimer, .clockNs = {}});
 
     Platform::reset();
     std::optional<int> endStatus;
@@ -701,7 +702,7 @@ int main(int argc, char* argv[])
         for (const Speed& speed : kSpeeds)
             speeds.push_back(runSpeed(speed, options.seconds, false));
         const TickResult portable = runSpeed(kSpeeds[0], options.seconds, true);
-        Timer::setPortableOnly(false);
+        setTimerOptions({});
         const FloorResult pollFloor = floorPollLoop(options.seconds);
         const FloorResult qtFloor = floorQtLoop(options.seconds);
         printTicking(options, speeds, pollFloor, qtFloor);

@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <cmath>
 
@@ -262,9 +263,8 @@ void TestRunControl::realTimerTicksAndPanelsAgree_data()
 void TestRunControl::realTimerTicksAndPanelsAgree()
 {
     QFETCH(bool, portable);
-    Timer::setPortableOnly(portable);
+    const FormFixture::RealTimer realTimer(portable);
     FormFixture form;
-    Timer::setPortableOnly(false);
     QCOMPARE(form->Timer1().usesTimerFd(), !portable);
     click(form->Command1());
     runEventLoopFor(300);
