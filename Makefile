@@ -36,7 +36,10 @@ test-asan: test-deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE 'sound|soak'
 
+# Today's design, the commit before the timer ran its ticks in batches, is built beside the
+# benchmark so that it runs side by side with the program.
 bench: test-deps build
+	bench/todays_design.sh $(CURDIR) $(BUILD_DIR)/bench/todays-design $(JOBS)
 	./$(BUILD_DIR)/bench/eapprox-bench
 
 clean:

@@ -99,8 +99,10 @@ struct CountingWindow {
     std::function<std::int64_t()> count;  // n as the window holds it
 };
 
-// A click as the window system delivers one, through the application's event filters.
-inline void click(QAbstractButton& button)
+// A click as the window system delivers one, through the application's event filters. A
+// button acts on the release: the moment just before it is sent is returned, which is when a
+// start or a stop takes effect.
+inline long long click(QAbstractButton& button)
 {
     const QPointF at = qobject_cast<QRadioButton*>(&button) ? QPointF(8, button.height() / 2.0)
                                                             : QPointF(button.rect().center());
@@ -108,13 +110,15 @@ inline void click(QAbstractButton& button)
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&button, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    const long long releasedNs = monotonicNs();
     QCoreApplication::sendEvent(&button, &release);
+    return releasedNs;
 }
 
 // Reads the driver's commands on stdin, one a line, and answers on stdout:
 //   speed I STEP  select the I-th speed, whose step is STEP
 //   start         click start; the 1 ms periods are counted from here
-//   stop          click stop and report: n's growth, the periods elapsed at the click, how far
+//   stop          click stop and report: n's growth, the periods elapsed to the click, how far
 //                 (periods x step - n) the count lagged at each paint of the count panel and
 //                 right after the stop, and the paints
 //   quit          end the process
@@ -181,19 +185,21 @@ private:
         } else if (line == "start") {
             n0_ = window_.count();
             behindMax_ = behindSum_ = paints_ = 0;
+            // Paints during the click count from its release, when the start takes effect.
             startedNs_ = monotonicNs();
             running_ = true;
-            click(*window_.start);
+            startedNs_ = click(*window_.start);
             std::printf("ok\n");
         } else if (line == "stop") {
-            const std::int64_t periods = periodsNow();
-            click(*window_.stop);
+            const long long stoppedNs = click(*window_.stop);
             running_ = false;
+            const std::int64_t periods = (stoppedNs - startedNs_) / 1'000'000;
             const std::int64_t grown = window_.count() - n0_;
-            std::printf("grown=%lld periods=%lld behind_stop=%lld behind_paint_max=%lld "
-                        "behind_paint_sum=%lld paints=%lld\n",
-                        (long long)grown, (long long)periods, (long long)(periods * step_ - grown),
-                        (long long)behindMax_, (long long)behindSum_, (long long)paints_);
+            std::printf("grown=%lld periods=%lld elapsed_ns=%lld behind_stop=%lld "
+                        "behind_paint_max=%lld behind_paint_sum=%lld paints=%lld\n",
+                        (long long)grown, (long long)periods, (long long)(stoppedNs - startedNs_),
+                        (long long)(periods * step_ - grown), (long long)behindMax_,
+                        (long long)behindSum_, (long long)paints_);
         } else if (line == "quit") {
             QCoreApplication::exit(0);
             return;

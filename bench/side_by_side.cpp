@@ -192,15 +192,18 @@ Turn takeTurn(Contestant& c, pid_t server, int speed, double seconds)
     const long long t1 = Probe::monotonicNs();
     const long long program1 = processCpuNs(c.child->pid());
     const long long server1 = processCpuNs(server);
-    long long paintSum = 0;
+    long long paintSum = 0, countedNs = 0;
     if (std::sscanf(report.c_str(),
-                    "grown=%lld periods=%lld behind_stop=%lld behind_paint_max=%lld "
-                    "behind_paint_sum=%lld paints=%lld",
-                    &turn.grown, &turn.periods, &turn.behindStop, &turn.behindPaintMax, &paintSum,
-                    &turn.paints) != 6)
+                    "grown=%lld periods=%lld elapsed_ns=%lld behind_stop=%lld "
+                    "behind_paint_max=%lld behind_paint_sum=%lld paints=%lld",
+                    &turn.grown, &turn.periods, &countedNs, &turn.behindStop, &turn.behindPaintMax,
+                    &paintSum, &turn.paints) != 7 ||
+        countedNs <= 0)
         return turn;
     turn.ok = program0 >= 0 && program1 >= 0;
-    turn.seconds = double(t1 - t0) / 1e9;
+    // The rate over the time the window counted, from its start click to its stop click; the
+    // CPU over the whole turn as seen from here.
+    turn.seconds = double(countedNs) / 1e9;
     turn.programCpu = double(program1 - program0) / double(t1 - t0);
     turn.serverCpu = double(server1 - server0) / double(t1 - t0);
     return turn;

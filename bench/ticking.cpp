@@ -55,6 +55,8 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
+    void startedAt(long long ns) { startedNs_ = ns; }
+
     long long behindNow() const
     {
         const long long periods = (Probe::monotonicNs() - startedNs_) / kPeriodNs;
@@ -189,9 +191,10 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableWake)
     runUntil([] { return false; }, 50);
 
     const std::int32_t n0 = form->state().n();
-    const long long startedNs = Probe::monotonicNs();
+    long long startedNs = Probe::monotonicNs();
     auto paints = std::make_unique<PaintCounter>(*form, speed.step, startedNs, n0);
-    Probe::click(form->Command1());
+    startedNs = Probe::click(form->Command1());
+    paints->startedAt(startedNs);
     if (!isVBTrue(form->Timer1().Enabled())) {
         result.failure = QStringLiteral("start did not start the timer");
         return result;
@@ -203,9 +206,8 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableWake)
     loop.exec();
 
     const double cpu1 = cpuSeconds();
-    const long long stoppedNs = Probe::monotonicNs();
+    const long long stoppedNs = Probe::click(form->Command2());
     const long long periodsAtStop = (stoppedNs - startedNs) / kPeriodNs;
-    Probe::click(form->Command2());
     const std::int32_t n1 = form->state().n();
 
     if (endStatus) {
