@@ -6,7 +6,6 @@
 
 #include "Bench.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,8 +15,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <vector>
 
@@ -148,7 +149,6 @@ public:
     }
 
     pid_t pid() const { return pid_; }
-    int output() const { return fromChild_; }
 
 private:
     pid_t pid_ = -1;
