@@ -105,8 +105,8 @@ void Form1::Command4_Click()
 
 void Form1::Timer1_Timer()
 {
-    const TickOutcome outcome =
-        RunTick(state_, Option1(), Option2(), Option3(), Option4(), Picture2(), Picture1());
+    const TickOutcome outcome = RunTick(state_, {&Option1(), &Option2(), &Option3(), &Option4()},
+                                        {.count = Picture2(), .value = Picture1()});
     if (outcome == TickOutcome::CountAtEnd) {
         // The count has reached the end of its range: rather than lose the window and its
         // values to an overflow error, stop as the stop button does and say why.

@@ -7,9 +7,12 @@
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
 
+#include <cstdint>
+
 namespace {
+// Clears the panel and prints the number as the only item of its first line.
 template <typename Number>
-void show(PictureBox& panel, Number value)
+void ShowInPanel(PictureBox& panel, Number value)
 {
     panel.Cls();
     panel.SetCurrentX(1.0f);
@@ -18,20 +21,17 @@ void show(PictureBox& panel, Number value)
 }
 } // namespace
 
-void ShowInPanel(PictureBox& panel, std::int32_t value) { show(panel, value); }
-
-void ShowInPanel(PictureBox& panel, double value) { show(panel, value); }
-
-TickOutcome RunTick(ApproxState& state, const OptionButton& option1, const OptionButton& option2,
-                    const OptionButton& option3, const OptionButton& option4, PictureBox& upper,
-                    PictureBox& lower)
+TickOutcome RunTick(ApproxState& state, const SpeedOptions& options, const ResultPanels& panels)
 {
-    // Short-circuit: an option after the first selected one is not read.
-    const bool first = isVBTrue(option1.Value());
-    const bool second = !first && isVBTrue(option2.Value());
-    const bool third = !first && !second && isVBTrue(option3.Value());
-    const bool fourth = !first && !second && !third && isVBTrue(option4.Value());
-    state.SelectStep(first, second, third, fourth);
+    // An option after the first selected one is not read.
+    std::array<bool, 4> selected{};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (isVBTrue(options[i]->Value())) {
+            selected[i] = true;
+            break;
+        }
+    }
+    state.SelectStep(selected[0], selected[1], selected[2], selected[3]);
 
     try {
         state.AdvanceCount();
@@ -41,7 +41,7 @@ TickOutcome RunTick(ApproxState& state, const OptionButton& option1, const Optio
         return TickOutcome::CountAtEnd;
     }
     state.Evaluate();
-    ShowInPanel(upper, state.n());
-    ShowInPanel(lower, state.eApprox());
+    ShowInPanel(panels.count, state.n());
+    ShowInPanel(panels.value, state.eApprox());
     return TickOutcome::Shown;
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
+#include <array>
 
 class ApproxState;
 class OptionButton;
 class PictureBox;
 
-// Clears the panel and prints the number as the only item of its first line.
-void ShowInPanel(PictureBox& panel, std::int32_t value);
-void ShowInPanel(PictureBox& panel, double value);
+// The four speed options in the order the tick reads them: Option1 to Option4.
+using SpeedOptions = std::array<const OptionButton*, 4>;
+
+// The two result panels by what they show.
+struct ResultPanels {
+    PictureBox& count; // n: Picture2, beside "ｎ＝"
+    PictureBox& value; // (1 + 1/n)^n: Picture1, beside "ｅ＝"
+};
 
 enum class TickOutcome {
     Shown,      // n advanced, both panels show the new values
@@ -17,8 +22,6 @@ enum class TickOutcome {
 };
 
 // One tick: the options are read in their order up to the first selected one, the count
-// advances and is evaluated, then the upper panel shows n and the lower one the value.
+// advances and is evaluated, then the count panel shows n and the value panel the value.
 // Every run-time error but the end of the count leaves the tick.
-TickOutcome RunTick(ApproxState& state, const OptionButton& option1, const OptionButton& option2,
-                    const OptionButton& option3, const OptionButton& option4, PictureBox& upper,
-                    PictureBox& lower);
+TickOutcome RunTick(ApproxState& state, const SpeedOptions& options, const ResultPanels& panels);

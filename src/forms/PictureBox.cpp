@@ -4,17 +4,14 @@
 #include "forms/Accessibility.h"
 #include "forms/NumberText.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QScreen>
+#include <QStringList>
 
 namespace {
-int frameIntervalMs()
+std::string textOf(const std::variant<std::int32_t, double>& value)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal rate = screen ? screen->refreshRate() : 60.0;
-    return rate >= 1.0 ? qMax(1, qRound(1000.0 / rate)) : 16;
+    return std::visit([](auto number) { return NumberText(number); }, value);
 }
 } // namespace
 
@@ -22,7 +19,8 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
     : QFrame(parent), Control(description)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setAutoFillBackground(true);
+    // The panel paints every pixel of what it repaints, so Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     if (description.background == BackColor::White)
         pal.setColor(QPalette::Window, Qt::white);
@@ -34,13 +32,6 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     lineHeight_ = fontMetrics().height();
-    repaintTimer_.setSingleShot(true);
-    repaintTimer_.setTimerType(Qt::PreciseTimer);
-    repaintTimer_.setInterval(frameIntervalMs());
-    connect(&repaintTimer_, &QTimer::timeout, this, [this] {
-        update(contentsRect()); // the border has not changed
-        emit contentShown();
-    });
     Accessibility::followContent(*this);
 }
 
@@ -65,14 +56,14 @@ void PictureBox::SetCurrentY(float twips)
     currentY_ = twips;
 }
 
-void PictureBox::Print(std::int32_t value) { printText(QString::fromStdString(NumberText(value))); }
+void PictureBox::Print(std::int32_t value) { printNumber(value); }
 
-void PictureBox::Print(double value) { printText(QString::fromStdString(NumberText(value))); }
+void PictureBox::Print(double value) { printNumber(value); }
 
-void PictureBox::printText(const QString& text)
+void PictureBox::printNumber(Number value)
 {
     check("Print");
-    lines_.push_back({QPointF(currentX_, currentY_), text});
+    lines_.push_back({QPointF(currentX_, currentY_), value});
     // The line ends after the item: the position moves to the start of the next line.
     currentX_ = 0;
     currentY_ += static_cast<float>(lineHeight_ * Twips::PerPixel);
@@ -83,14 +74,16 @@ QString PictureBox::text() const
 {
     QStringList all;
     for (const PrintedLine& line : lines_)
-        all << line.text;
+        all << QString::fromStdString(textOf(line.value));
     return all.join(QLatin1Char('\n'));
 }
 
 void PictureBox::contentChanged()
 {
-    if (!repaintTimer_.isActive())
-        repaintTimer_.start();
+    if (repaintPending_)
+        return;
+    repaintPending_ = true;
+    update(contentsRect()); // the border has not changed
 }
 
 void PictureBox::changeEvent(QEvent* event)
@@ -102,18 +95,31 @@ void PictureBox::changeEvent(QEvent* event)
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
-    if (!contentsRect().contains(event->rect()))
-        QFrame::paintEvent(event);
-    QPainter painter(this);
     const QRect area = contentsRect();
+    const QColor background = palette().color(QPalette::Window);
+    if (!area.contains(event->rect())) {
+        {
+            QPainter border(this);
+            border.fillRect(event->rect(), background);
+        }
+        QFrame::paintEvent(event);
+    }
+    QPainter painter(this);
     painter.setClipRect(area);
+    painter.fillRect(area.intersected(event->rect()), background);
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     painter.setFont(font());
-    const QFontMetrics metrics(font());
+    const int ascent = QFontMetrics(font()).ascent();
     for (const PrintedLine& line : lines_) {
         // Whole pixels: one twip in from the corner is the corner itself.
-        const QPoint topLeft(area.left() + int(line.position.x() / Twips::PerPixel),
-                             area.top() + int(line.position.y() / Twips::PerPixel));
-        painter.drawText(topLeft + QPoint(0, metrics.ascent()), line.text);
+        const QPoint baseline(area.left() + int(line.position.x() / Twips::PerPixel),
+                              area.top() + int(line.position.y() / Twips::PerPixel) + ascent);
+        const std::string text = textOf(line.value);
+        if (!glyphs_.draw(painter, *this, baseline, text))
+            painter.drawText(baseline, QString::fromStdString(text));
+    }
+    if (repaintPending_) {
+        repaintPending_ = false;
+        emit contentShown();
     }
 }

@@ -2,17 +2,18 @@
 #pragma once
 
 #include "forms/Control.h"
+#include "forms/NumberGlyphs.h"
 
 #include <QFrame>
 #include <QPointF>
-#include <QTimer>
 
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 // A drawing surface with a print position in twips. It keeps what has been printed since the
-// last Cls and draws it again whenever it is repainted; repaints are coalesced to one per
-// screen frame, however often it is printed into.
+// last Cls and draws it again whenever it is repainted. Printing only asks for a repaint: the
+// numbers are turned into text when the panel paints, once a frame however often they change.
 class PictureBox : public QFrame, public Control {
     Q_OBJECT
 public:
@@ -26,10 +27,11 @@ public:
 
     // Everything printed since the last Cls, one line each.
     QString text() const;
-    bool repaintPending() const { return repaintTimer_.isActive(); }
+    // Printed into since it last painted.
+    bool repaintPending() const { return repaintPending_; }
 
 signals:
-    // After the printed content has changed; at most once per screen frame.
+    // A paint has put changed content on the screen; at most once per paint.
     void contentShown();
 
 protected:
@@ -37,16 +39,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    using Number = std::variant<std::int32_t, double>;
     struct PrintedLine {
         QPointF position; // twips
-        QString text;
+        Number value;
     };
-    void printText(const QString& text);
+    void printNumber(Number value);
     void contentChanged();
 
     int lineHeight_ = 0;
     float currentX_ = 0;
     float currentY_ = 0;
+    bool repaintPending_ = false;
     std::vector<PrintedLine> lines_;
-    QTimer repaintTimer_;
+    NumberGlyphs glyphs_;
 };

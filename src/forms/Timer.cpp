@@ -1,41 +1,92 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Timer.h"
 
+#include "forms/TimerOptions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
-#include <cerrno>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
-#include <cstdint>
+#include <chrono>
 
 namespace {
-bool portableOnly = false;
+TimerOptions& options()
+{
+    static TimerOptions current;
+    return current;
+}
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+
+std::int64_t frameNs()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen ? screen->refreshRate() : 60.0;
+    return rate >= 1.0 ? std::int64_t(1e9 / rate) : 16 * kNsPerMs;
+}
+
+// Input that can change what the next tick reads or stop the timer: a press, a release, a key,
+// or an accessibility action, which arrives as a queued call from the accessibility bus or as
+// the delayed click that a button's press action animates.
+bool isInput(const QObject* watched, const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::MetaCall:
+        return true;
+    case QEvent::Timer:
+        return qobject_cast<const QAbstractButton*>(watched) != nullptr;
+    default:
+        return false;
+    }
+}
 } // namespace
 
-void Timer::setPortableOnly(bool portable) { portableOnly = portable; }
+void setTimerOptions(TimerOptions chosen) { options() = std::move(chosen); }
 
 Timer::Timer(const ControlDescription& description, QObject* parent)
-    : QObject(parent), Control(description), interval_(description.interval)
+    : QObject(parent), Control(description), interval_(description.interval),
+      periodNs_(std::int64_t(std::max(description.interval, 1)) * kNsPerMs),
+      wakeNs_(std::max(periodNs_, frameNs())), clock_(options().clockNs)
 {
+    if (!clock_)
+        clock_ = [] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+        };
 #ifdef Q_OS_LINUX
-    if (!portableOnly)
+    if (!options().portableWake)
         timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
         notifier_->setEnabled(false);
-        connect(notifier_, &QSocketNotifier::activated, this, &Timer::onTimerFd);
+        connect(notifier_, &QSocketNotifier::activated, this, &Timer::onWake);
     }
 #endif
     if (timerFd_ < 0) {
         qtimer_ = new QTimer(this);
         qtimer_->setTimerType(Qt::PreciseTimer);
-        qtimer_->setInterval(interval_);
-        connect(qtimer_, &QTimer::timeout, this, &Timer::timer);
+        qtimer_->setInterval(int(wakeNs_ / kNsPerMs));
+        connect(qtimer_, &QTimer::timeout, this, &Timer::onWake);
     }
     if (description.enabled) {
         enabled_ = true;
@@ -54,6 +105,8 @@ Timer::~Timer()
 #endif
 }
 
+std::int64_t Timer::nowNs() const { return clock_(); }
+
 void Timer::SetEnabled(VBBoolean enabled)
 {
     check("Enabled");
@@ -71,22 +124,28 @@ void Timer::start()
 {
     if (interval_ <= 0)
         return; // an interval of zero keeps the timer silent
+    startedNs_ = nowNs();
+    ticksRun_ = 0;
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(this);
     if (qtimer_) {
         qtimer_->start();
         return;
     }
 #ifdef Q_OS_LINUX
-    itimerspec period{};
-    period.it_interval.tv_sec = interval_ / 1000;
-    period.it_interval.tv_nsec = static_cast<long>(interval_ % 1000) * 1000000L;
-    period.it_value = period.it_interval;
-    ::timerfd_settime(timerFd_, 0, &period, nullptr);
+    itimerspec wake{};
+    wake.it_interval.tv_sec = time_t(wakeNs_ / 1'000'000'000);
+    wake.it_interval.tv_nsec = long(wakeNs_ % 1'000'000'000);
+    wake.it_value = wake.it_interval;
+    ::timerfd_settime(timerFd_, 0, &wake, nullptr);
     notifier_->setEnabled(true);
 #endif
 }
 
 void Timer::stop()
 {
+    if (auto* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     if (qtimer_) {
         qtimer_->stop();
         return;
@@ -94,8 +153,8 @@ void Timer::stop()
 #ifdef Q_OS_LINUX
     if (timerFd_ < 0)
         return;
-    itimerspec period{};
-    ::timerfd_settime(timerFd_, 0, &period, nullptr);
+    itimerspec off{};
+    ::timerfd_settime(timerFd_, 0, &off, nullptr);
     notifier_->setEnabled(false);
     std::uint64_t expirations = 0;
     while (::read(timerFd_, &expirations, sizeof expirations) > 0) {
@@ -103,18 +162,40 @@ void Timer::stop()
 #endif
 }
 
-void Timer::onTimerFd()
+void Timer::onWake()
 {
 #ifdef Q_OS_LINUX
-    std::uint64_t expirations = 0;
-    if (::read(timerFd_, &expirations, sizeof expirations) != sizeof expirations)
-        return;
-    // A repaint or a busy moment can let a period or two pass before the wake is taken; those
-    // few are made up, so the count keeps the timer's pace. A longer stall is not replayed as
-    // a burst. A tick may stop the timer, which ends the catching up.
-    constexpr std::uint64_t kMaxCatchUp = 4;
-    const std::uint64_t ticks = std::min(expirations, kMaxCatchUp);
-    for (std::uint64_t i = 0; i < ticks && enabled_; ++i)
-        emit timer();
+    if (timerFd_ >= 0) {
+        // The count of wakes says nothing the clock does not: the ticks follow the clock.
+        std::uint64_t expirations = 0;
+        if (::read(timerFd_, &expirations, sizeof expirations) != sizeof expirations)
+            return;
+    }
 #endif
+    runDueTicks();
+}
+
+void Timer::runDueTicks()
+{
+    // A tick that opens a message box lets events in: they must not start a second batch.
+    if (!enabled_ || ticking_ || interval_ <= 0)
+        return;
+    const std::int64_t due = (nowNs() - startedNs_) / periodNs_;
+    ticking_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{ticking_};
+    // A tick may stop the timer; the intervals after it do not tick.
+    while (enabled_ && ticksRun_ < due) {
+        ++ticksRun_;
+        emit timer();
+    }
+}
+
+bool Timer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isInput(watched, event))
+        runDueTicks();
+    return QObject::eventFilter(watched, event);
 }

@@ -6,12 +6,17 @@
 
 #include <QObject>
 
+#include <cstdint>
+#include <functional>
+
 class QSocketNotifier;
 class QTimer;
 
-// A timer control: it ticks while enabled, one tick per elapsed interval. On Linux a timerfd
-// keeps the period exact (QTimer loses about one period in twelve at 1 ms); elsewhere, or when
-// when the benchmark asks for it to compare the two, a precise QTimer serves.
+// A timer control: while enabled it ticks once for every whole interval elapsed since it was
+// enabled, in order, none lost. The ticks of a short interval are delivered in batches, once a
+// screen frame, since nothing can show them sooner; input reaching the application first
+// delivers the ticks already due, so a click acts at the interval in which it came. On Linux a
+// timerfd paces the wakes, elsewhere (or when a test asks for it) a precise QTimer does.
 class Timer : public QObject, public Control {
     Q_OBJECT
 public:
@@ -22,19 +27,30 @@ public:
     VBBoolean Enabled() const { return toVBBoolean(enabled_); }
     int Interval() const { return interval_; }
     bool usesTimerFd() const { return timerFd_ >= 0; }
-    // For timers built afterwards: the QTimer path even where a timerfd is available.
-    static void setPortableOnly(bool portable);
+
+    // Delivers the ticks of the intervals that have elapsed and not yet ticked.
+    void runDueTicks();
 
 signals:
     void timer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void start();
     void stop();
-    void onTimerFd();
+    void onWake();
+    std::int64_t nowNs() const;
 
     bool enabled_ = false;
+    bool ticking_ = false;
     int interval_;
+    std::int64_t periodNs_;
+    std::int64_t wakeNs_;
+    std::int64_t startedNs_ = 0;
+    std::int64_t ticksRun_ = 0;
+    std::function<std::int64_t()> clock_;
     int timerFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* qtimer_ = nullptr;

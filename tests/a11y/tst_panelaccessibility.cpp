@@ -9,6 +9,7 @@
 #include <QAccessibleValueInterface>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <vector>
 

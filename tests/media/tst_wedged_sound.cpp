@@ -114,6 +114,7 @@ void TestWedgedSound::initTestCase()
 
 void TestWedgedSound::windowGoesOn()
 {
+    const FormFixture::RealTimer realTimer;
     FormFixture form;
     click(form->Command1());
     tick(*form);

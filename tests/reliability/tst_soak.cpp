@@ -21,6 +21,7 @@ private slots:
 
 void TestSoak::toTheEndOfTheCountAtStep10000()
 {
+    const FormFixture::RealTimer realTimer;
     FormFixture form;
     click(form->Option4());
     click(form->Command1());
@@ -92,6 +93,7 @@ void TestSoak::fullSpeedUnderTheRealTimer()
     const int seconds = qEnvironmentVariableIsSet("EAPPROX_SOAK_SECONDS")
                             ? qEnvironmentVariableIntValue("EAPPROX_SOAK_SECONDS")
                             : 60;
+    const FormFixture::RealTimer realTimer;
     FormFixture form;
     click(form->Option4());
     click(form->Command1());

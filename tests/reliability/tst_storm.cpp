@@ -161,6 +161,7 @@ void TestStorm::randomStepsAgreeWithTheModel()
 
 void TestStorm::realTimerUnderClicks()
 {
+    const FormFixture::RealTimer realTimer;
     FormFixture form;
     QRandomGenerator random(7);
     const QList<Flags> states{kIdle, kRunning, kPaused};

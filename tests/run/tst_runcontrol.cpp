@@ -6,10 +6,52 @@
 
 #include "approx/testing/ApproxStateTesting.h"
 
+#include <QAccessible>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdint>
 
 namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+// The count after each tick, in the order the ticks came.
+struct TickLog {
+    explicit TickLog(Form1& form)
+    {
+        // Connected after the window's own handler, so each entry sees the tick done.
+        QObject::connect(&form.Timer1(), &Timer::timer, &form,
+                         [this, &form] { counts.push_back(form.state().n()); });
+    }
+    QList<std::int32_t> counts;
+};
+
+// Moves the timer's clock on when the first event of a click reaches the button, before the
+// timer sees that event.
+class ClockMovesOnArrival : public QObject {
+public:
+    ClockMovesOnArrival(QObject& target, std::int64_t by) : target_(&target), by_(by)
+    {
+        // Installed after the running timer's filter, so it sees each event first.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == target_ && by_ && event->type() == QEvent::Timer) {
+            FormFixture::clockNs += by_;
+            by_ = 0;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QObject* target_;
+    std::int64_t by_;
+};
+
 void runEventLoopFor(int ms)
 {
     QEventLoop loop;
@@ -44,6 +86,10 @@ private slots:
     void endOfTheCount_data();
     void endOfTheCount();
     void panelKeepsItsNumberAcrossRepaints();
+    void oneTickPerElapsedIntervalInOrder();
+    void inputRunsTheDueTicksFirst_data();
+    void inputRunsTheDueTicksFirst();
+    void endOfTheCountStopsAtItsInterval();
     void realTimerTicksAndPanelsAgree_data();
     void realTimerTicksAndPanelsAgree();
     void failingSetSkipsTheRestAndEnds_data();
@@ -247,6 +293,92 @@ void TestRunControl::panelKeepsItsNumberAcrossRepaints()
     QCOMPARE(form->Picture2().text(), QStringLiteral(" 1"));
 }
 
+void TestRunControl::oneTickPerElapsedIntervalInOrder()
+{
+    FormFixture form;
+    TickLog log(*form);
+    click(form->Command1());
+    // Four whole intervals and a half have passed: four ticks, none for the half.
+    FormFixture::clockNs = 4 * kMs + kMs / 2;
+    form->Timer1().runDueTicks();
+    QCOMPARE(log.counts, (QList<std::int32_t>{1, 2, 3, 4}));
+    form->Timer1().runDueTicks(); // nothing more is due
+    QCOMPARE(log.counts.size(), 4);
+    // The speed changes in the seventh interval: the ticks of the fifth and sixth run first,
+    // at the old speed, and the ones after at the new.
+    FormFixture::clockNs = 6 * kMs + kMs / 3;
+    click(form->Option4());
+    QCOMPARE(log.counts, (QList<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    FormFixture::clockNs = 8 * kMs;
+    form->Timer1().runDueTicks();
+    QCOMPARE(log.counts, (QList<std::int32_t>{1, 2, 3, 4, 5, 6, 10006, 20006}));
+    QCOMPARE(form->Picture2().text(), QStringLiteral(" 20006"));
+    QCOMPARE(form->Picture1().text(), Reference::valueText(20006));
+}
+
+void TestRunControl::inputRunsTheDueTicksFirst_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("mouse click") << "mouse";
+    QTest::newRow("space bar") << "key";
+    QTest::newRow("accessibility press") << "accessibility";
+}
+
+void TestRunControl::inputRunsTheDueTicksFirst()
+{
+    QFETCH(QString, input);
+    FormFixture form;
+    click(form->Command1());
+    FormFixture::clockNs = 3 * kMs + kMs / 2;
+    CommandButton& stop = form->Command2();
+    if (input == u"mouse") {
+        click(stop);
+    } else if (input == u"key") {
+        stop.setFocus();
+        QTest::keyClick(&stop, Qt::Key_Space);
+    } else {
+        // The press is shown for a moment before it clicks, and the timer's wakes run
+        // meanwhile: time moves on by two more intervals just as the click lands.
+        ClockMovesOnArrival lateClick(stop, 2 * kMs);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&stop);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!isVBTrue(form->Timer1().Enabled()));
+    }
+    // The stop came in the last interval: those before it ticked, and nothing after.
+    const std::int32_t stoppedAt = input == u"accessibility" ? 5 : 3;
+    QCOMPARE(flagsOf(*form), kPaused);
+    QCOMPARE(form->state().n(), stoppedAt);
+    FormFixture::clockNs = 20 * kMs;
+    form->Timer1().runDueTicks();
+    runEventLoopFor(40);
+    QCOMPARE(form->state().n(), stoppedAt);
+    QCOMPARE(form->Picture2().text(), Reference::countText(stoppedAt));
+    // A new start counts its intervals from the moment it was clicked.
+    click(form->Command1());
+    FormFixture::clockNs = 22 * kMs;
+    form->Timer1().runDueTicks();
+    QCOMPARE(form->state().n(), stoppedAt + 2);
+}
+
+void TestRunControl::endOfTheCountStopsAtItsInterval()
+{
+    FormFixture form;
+    TickLog log(*form);
+    click(form->Command1());
+    ApproxStateTesting::setCount(form->state(), 2147483645);
+    BoxAnswerer answerer(QMessageBox::Ok);
+    FormFixture::clockNs = 10 * kMs;
+    form->Timer1().runDueTicks();
+    // Two ticks fit; the third finds the count at its end, stops the run and says so, and the
+    // seven intervals after it do not tick.
+    QCOMPARE(log.counts, (QList<std::int32_t>{2147483646, 2147483647, 2147483647}));
+    QVERIFY(answerer.answered);
+    QCOMPARE(flagsOf(*form), kPaused);
+    QCOMPARE(form->Picture2().text(), QStringLiteral(" 2147483647"));
+    QCOMPARE(form->Picture1().text(), QStringLiteral(" 2.71828182656035"));
+}
+
 void TestRunControl::realTimerTicksAndPanelsAgree_data()
 {
     QTest::addColumn<bool>("portable");
@@ -257,9 +389,8 @@ void TestRunControl::realTimerTicksAndPanelsAgree_data()
 void TestRunControl::realTimerTicksAndPanelsAgree()
 {
     QFETCH(bool, portable);
-    Timer::setPortableOnly(portable);
+    const FormFixture::RealTimer realTimer(portable);
     FormFixture form;
-    Timer::setPortableOnly(false);
     QCOMPARE(form->Timer1().usesTimerFd(), !portable);
     click(form->Command1());
     runEventLoopFor(300);

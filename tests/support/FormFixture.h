@@ -6,11 +6,13 @@
 #include "forms/FaultInjection.h"
 #include "forms/Platform.h"
 #include "forms/PlatformTesting.h"
+#include "forms/TimerOptions.h"
 #include "media/MMControl.h"
 
 #include <QApplication>
 #include <QTest>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,24 @@
 // that a test can see it instead of losing its process.
 class FormFixture {
 public:
+    // The clock of the window's timer stands still by default, so that ticks come only where a
+    // test makes them: tick(), or the clock moved on, then input or Timer::runDueTicks().
+    static inline std::int64_t clockNs = 0;
+    static TimerOptions stillClock()
+    {
+        return {.portableWake = false, .clockNs = [] { return clockNs; }};
+    }
+    // A test of the real timer chooses it here, for the fixtures built while this lives.
+    struct RealTimer {
+        explicit RealTimer(bool portableWake = false)
+        {
+            options() = {.portableWake = portableWake, .clockNs = {}};
+        }
+        ~RealTimer() { options() = stillClock(); }
+        RealTimer(const RealTimer&) = delete;
+        RealTimer& operator=(const RealTimer&) = delete;
+    };
+
     static void initializePlatform()
     {
         static bool done = false;
@@ -36,7 +56,10 @@ public:
         PlatformTesting::reset();
         FaultInjection::disarm();
         PlatformTesting::setEndHook([this](int status) { endStatus = status; });
+        clockNs = 0;
+        setTimerOptions(options());
         form = std::make_unique<Form1>();
+        setTimerOptions({});
         if (beforeLoad)
             beforeLoad();
         form->raiseLoad();
@@ -62,4 +85,11 @@ public:
 
     std::unique_ptr<Form1> form;
     std::optional<int> endStatus;
+
+private:
+    static TimerOptions& options()
+    {
+        static TimerOptions chosen = stillClock();
+        return chosen;
+    }
 };

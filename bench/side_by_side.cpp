@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: MIT
+// The real window as a user runs it: each contestant is a process of its own on an X server
+// of the benchmark's own (Xvfb, real X11 rendering), started and stopped by clicks, taking
+// turns so that the machine's load falls on all alike. The program's CPU and the X server's
+// are read from /proc over each turn.
+
+#include "Bench.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace Bench {
+namespace {
+
+// Time on a CPU of every thread of a process, in ns; -1 once it is gone.
+long long processCpuNs(pid_t pid)
+{
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = ::opendir(dir.c_str());
+    if (!tasks)
+        return -1;
+    long long total = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::FILE* stat = std::fopen((dir + "/" + entry->d_name + "/schedstat").c_str(), "r");
+        if (!stat)
+            continue;
+        long long ns = 0;
+        if (std::fscanf(stat, "%lld", &ns) == 1)
+            total += ns;
+        std::fclose(stat);
+    }
+    ::closedir(tasks);
+    return total;
+}
+
+void sleepSeconds(double seconds)
+{
+    timespec left{time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// A child process with its stdin and stdout on pipes.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { finish(); }
+
+    bool spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               bool quiet, int keepFd = -1)
+    {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (quiet)
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (keepFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd); // clears its CLOEXEC
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        const int spawned =
+            ::posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+        if (spawned != 0)
+            pid_ = -1;
+        return spawned == 0;
+    }
+
+    bool send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        return ::write(toChild_, text.data(), text.size()) == ssize_t(text.size());
+    }
+
+    // The next line the child writes, or "" when none comes in time.
+    std::string readLine(int timeoutMs = 20000)
+    {
+        const long long deadline = Probe::monotonicNs() + timeoutMs * 1'000'000LL;
+        for (;;) {
+            if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const long long left = (deadline - Probe::monotonicNs()) / 1'000'000;
+            pollfd readable{fromChild_, POLLIN, 0};
+            if (left <= 0 || ::poll(&readable, 1, int(left)) <= 0)
+                return {};
+            char chunk[512];
+            const ssize_t got = ::read(fromChild_, chunk, sizeof chunk);
+            if (got <= 0)
+                return {};
+            buffer_.append(chunk, std::size_t(got));
+        }
+    }
+
+    // Ends the child: by its own means if it listens, else by its id.
+    void finish()
+    {
+        if (pid_ <= 0)
+            return;
+        ::close(toChild_);
+        ::close(fromChild_);
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            if (i == 20)
+                ::kill(pid_, SIGTERM);
+            sleepSeconds(0.02);
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string buffer_;
+};
+
+struct Turn {
+    bool ok = false;
+    double seconds = 0;
+    long long grown = 0, periods = 0, behindStop = 0, behindPaintMax = 0, paints = 0;
+    double programCpu = 0, serverCpu = 0; // share of one core
+};
+
+struct Contestant {
+    const char* name;
+    std::string path;
+    std::unique_ptr<Child> child;
+    std::vector<Turn> turns; // at step 1
+    std::string failure;
+};
+
+Turn takeTurn(Contestant& c, pid_t server, int speed, double seconds)
+{
+    Turn turn;
+    const Speed& s = kSpeeds[speed];
+    if (!c.child->send("speed " + std::to_string(speed) + " " + std::to_string(s.step)) ||
+        c.child->readLine() != "ok")
+        return turn;
+    sleepSeconds(0.2); // the option's repaint is not part of the turn
+    const long long program0 = processCpuNs(c.child->pid());
+    const long long server0 = processCpuNs(server);
+    const long long t0 = Probe::monotonicNs();
+    if (!c.child->send("start") || c.child->readLine() != "ok")
+        return turn;
+    sleepSeconds(seconds);
+    if (!c.child->send("stop"))
+        return turn;
+    const std::string report = c.child->readLine();
+    const long long t1 = Probe::monotonicNs();
+    const long long program1 = processCpuNs(c.child->pid());
+    const long long server1 = processCpuNs(server);
+    long long paintSum = 0, countedNs = 0;
+    if (std::sscanf(report.c_str(),
+                    "grown=%lld periods=%lld elapsed_ns=%lld behind_stop=%lld "
+                    "behind_paint_max=%lld behind_paint_sum=%lld paints=%lld",
+                    &turn.grown, &turn.periods, &countedNs, &turn.behindStop, &turn.behindPaintMax,
+                    &paintSum, &turn.paints) != 7 ||
+        countedNs <= 0)
+        return turn;
+    turn.ok = program0 >= 0 && program1 >= 0;
+    // The rate over the time the window counted, from its start click to its stop click; the
+    // CPU over the whole turn as seen from here.
+    turn.seconds = double(countedNs) / 1e9;
+    turn.programCpu = double(program1 - program0) / double(t1 - t0);
+    turn.serverCpu = double(server1 - server0) / double(t1 - t0);
+    return turn;
+}
+
+struct Summary {
+    int good = 0;
+    double ticksPerSecond = 0, programCpu = 0, serverCpu = 0, paintsPerSecond = 0;
+    long long behindPaintMax = 0, behindStopMin = 0, behindStopMax = 0;
+};
+
+// Behind figures are in steps.
+Summary summarize(const std::vector<Turn>& turns, int step)
+{
+    Summary s;
+    double seconds = 0, program = 0, server = 0;
+    long long ticks = 0, paints = 0;
+    for (const Turn& t : turns) {
+        if (!t.ok)
+            continue;
+        seconds += t.seconds;
+        ticks += t.grown / step;
+        program += t.programCpu * t.seconds;
+        server += t.serverCpu * t.seconds;
+        paints += t.paints;
+        const long long stop = t.behindStop / step;
+        s.behindPaintMax = std::max(s.behindPaintMax, t.behindPaintMax / step);
+        s.behindStopMin = s.good ? std::min(s.behindStopMin, stop) : stop;
+        s.behindStopMax = s.good ? std::max(s.behindStopMax, stop) : stop;
+        ++s.good;
+    }
+    if (s.good == 0)
+        return s;
+    s.ticksPerSecond = double(ticks) / seconds;
+    s.programCpu = program / seconds;
+    s.serverCpu = server / seconds;
+    s.paintsPerSecond = double(paints) / seconds;
+    return s;
+}
+
+// Starts an X server of the benchmark's own on a free display; its number, or -1.
+int startServer(Child& server, bool verbose)
+{
+    int display[2];
+    if (::pipe2(display, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    const bool spawned = server.spawn({"Xvfb", "-displayfd", std::to_string(display[1]), "-screen",
+                                       "0", "1400x300x24", "-nolisten", "tcp", "-noreset"},
+                                      env, !verbose, display[1]);
+    ::close(display[1]);
+    int number = -1;
+    if (spawned) {
+        pollfd readable{display[0], POLLIN, 0};
+        char text[16] = {};
+        if (::poll(&readable, 1, 10000) > 0 && ::read(display[0], text, sizeof text - 1) > 0)
+            number = std::atoi(text);
+        if (text[0] == 0)
+            number = -1;
+    }
+    ::close(display[0]);
+    return number;
+}
+
+std::vector<std::string> environmentFor(int display)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        // Each window runs as its own design has it: no platform or shared-memory choice of
+        // the caller's carries over.
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+            entry.rfind("QT_XCB_NO_MITSHM=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("DISPLAY=:" + std::to_string(display));
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    return env;
+}
+
+void printRow(const char* name, const Summary& s, int rounds)
+{
+    if (s.good == 0) {
+        std::printf("  %-26s failed\n", name);
+        return;
+    }
+    std::printf("  %-26s %8.1f  %6.4f  %6.2f %%  %6.2f %%   %6lld  %4lld..%-4lld  %6.1f", name,
+                s.ticksPerSecond, s.ticksPerSecond / 1000.0, s.programCpu * 100.0,
+                s.serverCpu * 100.0, s.behindPaintMax, s.behindStopMin, s.behindStopMax,
+                s.paintsPerSecond);
+    if (s.good < rounds)
+        std::printf("  (%d of %d turns)", s.good, rounds);
+    std::printf("\n");
+}
+
+// The ratios of two contestants' CPU turn by turn: each pair ran next to each other.
+std::string pairedRange(const std::vector<Turn>& a, const std::vector<Turn>& b, double Turn::*field)
+{
+    double lo = 1e9, hi = -1;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (!a[i].ok || !b[i].ok || b[i].*field <= 0)
+            continue;
+        const double r = a[i].*field / (b[i].*field);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    if (hi < 0)
+        return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f..%.3f", lo, hi);
+    return text;
+}
+
+void printRatio(const char* what, const Contestant& a, const Summary& sa, const Contestant& b,
+                const Summary& sb, double programTarget, double serverTarget)
+{
+    if (sa.good == 0 || sb.good == 0)
+        return;
+    const double program = sa.programCpu / sb.programCpu;
+    const double server = sa.serverCpu / sb.serverCpu;
+    std::printf("  %s: program CPU %.3f (turns %s) target <= %.2f %s", what, program,
+                pairedRange(a.turns, b.turns, &Turn::programCpu).c_str(), programTarget,
+                verdict(program <= programTarget));
+    if (serverTarget > 0)
+        std::printf("; X server %.3f (turns %s) target <= %.2f %s", server,
+                    pairedRange(a.turns, b.turns, &Turn::serverCpu).c_str(), serverTarget,
+                    verdict(server <= serverTarget));
+    std::printf("\n");
+}
+
+} // namespace
+
+void runSideBySide(const Options& options)
+{
+    Child server;
+    const int display = startServer(server, options.verbose);
+    if (display < 0) {
+        std::printf("Side by side under Xvfb: skipped, no X server could be started (Xvfb)\n\n");
+        return;
+    }
+    std::string todays = options.todaysDesign;
+    if (todays.empty() && QFileInfo::exists(QString::fromStdString(
+                              besideThisProgram("todays-design/eapprox-tick-probe"))))
+        todays = besideThisProgram("todays-design/eapprox-tick-probe");
+
+    std::vector<Contestant> contestants;
+    contestants.push_back({"eapprox", besideThisProgram("eapprox-tick-probe"), nullptr, {}, {}});
+    if (!todays.empty())
+        contestants.push_back({"today's design", todays, nullptr, {}, {}});
+    contestants.push_back({"plain Qt port", besideThisProgram("plain-port"), nullptr, {}, {}});
+
+    const std::vector<std::string> env = environmentFor(display);
+    int left = 0;
+    for (Contestant& c : contestants) {
+        c.child = std::make_unique<Child>();
+        if (!c.child->spawn({c.path, std::to_string(left)}, env, !options.verbose) ||
+            c.child->readLine() != "ready")
+            c.failure = "did not show its window";
+        left += 460;
+    }
+
+    // Turns at step 1, alternating; the order turns round each round.
+    for (int round = 0; round < options.rounds; ++round)
+        for (std::size_t k = 0; k < contestants.size(); ++k) {
+            Contestant& c = contestants[(k + std::size_t(round)) % contestants.size()];
+            c.turns.push_back(c.failure.empty() ? takeTurn(c, server.pid(), 0, options.seconds)
+                                                : Turn{});
+        }
+    // Every speed once for the program itself, for the count at each speed.
+    std::vector<Summary> speeds;
+    for (int speed = 0; speed < 4; ++speed)
+        speeds.push_back(
+            summarize({contestants[0].failure.empty()
+                           ? takeTurn(contestants[0], server.pid(), speed, options.seconds)
+                           : Turn{}},
+                      kSpeeds[speed].step));
+    for (Contestant& c : contestants) {
+        if (c.failure.empty())
+            c.child->send("quit");
+        c.child->finish();
+    }
+    server.finish();
+
+    std::printf("Side by side under Xvfb (X11 rendering): step 1, %d turns of %.1f s each, "
+                "alternating\n",
+                options.rounds, options.seconds);
+    std::printf("  (CPU: time on a CPU of all the process's threads per second of the turn, "
+                "share of one core;\n   behind: elapsed 1 ms periods x step - n shown, in steps, "
+                "the most at a paint and\n   the range at the stops)\n");
+    std::printf("  window                      ticks/s  ratio   program   X server   behind: "
+                "paint  stop       paints/s\n");
+    std::vector<Summary> summaries;
+    for (const Contestant& c : contestants) {
+        summaries.push_back(summarize(c.turns, 1));
+        printRow(c.name, summaries.back(), options.rounds);
+        if (!c.failure.empty())
+            std::printf("    %s: %s\n", c.path.c_str(), c.failure.c_str());
+    }
+    if (todays.empty())
+        std::printf("  today's design: not built (make bench builds it from commit 6908fea)\n");
+    else
+        printRatio("eapprox / today's design", contestants[0], summaries[0], contestants[1],
+                   summaries[1], 0.45, 0.9);
+    printRatio("eapprox / plain Qt port", contestants[0], summaries[0], contestants.back(),
+               summaries.back(), 0.07, 0);
+    std::printf("  eapprox at each speed, one turn each:\n");
+    for (int speed = 0; speed < 4; ++speed) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%s %s %d", kSpeeds[speed].option, kSpeeds[speed].label,
+                      kSpeeds[speed].step);
+        printRow(name, speeds[std::size_t(speed)], 1);
+    }
+    if (speeds[3].good && speeds[3].ticksPerSecond > 0)
+        std::printf("  %s from 0 to the end of the count at the rate measured: %.3f s (1 ms "
+                    "periods: %.3f s)\n",
+                    kSpeeds[3].label, kTicksToTheEnd / speeds[3].ticksPerSecond,
+                    kTicksToTheEnd / 1000.0);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace Bench

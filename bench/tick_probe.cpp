@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The program's window, built and shown as its main() and Program::run do it, counting when
+// eapprox-bench says. The same file is built against an earlier commit of the program to
+// measure the design it replaced side by side.
+
+#include "Probe.h"
+
+#include "app/Form1.h"
+#include "app/Form1Description.h"
+#include "app/Program.h"
+#include "forms/CommandButton.h"
+#include "forms/OptionButton.h"
+#include "forms/PictureBox.h"
+#include "forms/Platform.h"
+#include "media/MMControl.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    if (Program::reportMissingDisplay("eapprox-tick-probe"))
+        return EXIT_FAILURE;
+#ifdef EAPPROX_MAIN_TURNS_OFF_MITSHM
+    // As main() does.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+#endif
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("eapprox"));
+    Platform::initialize(app);
+    Platform::setTitle(QString::fromUtf16(kProgramTitle));
+    MMControl::registerKind();
+
+    Form1 form;
+    form.raiseLoad();
+    if (argc > 1)
+        form.move(std::atoi(argv[1]), 0);
+    form.show();
+    form.focusFirstTabStop();
+    Probe::TickSession session(
+        {&form,
+         &form.Command1(),
+         &form.Command2(),
+         {&form.Option3(), &form.Option2(), &form.Option1(), &form.Option4()},
+         &form.Picture2(),
+         [&form] { return std::int64_t(form.state().n()); }});
+    return QCoreApplication::exec();
+}
