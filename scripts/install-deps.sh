@@ -6,9 +6,10 @@ set -eu
 # build: compiler, CMake, Qt 6 (widgets, multimedia, test), Qt's Japanese button texts, fonts
 BUILD="build-essential cmake qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
 fonts-ipafont-gothic fonts-liberation2"
-# tests: X server, sound server, accessibility bus, desktop file checks
+# tests: X server, sound server, accessibility bus, a screen reader with its speech server and
+# the keyboard it is driven by, desktop file checks
 TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
-desktop-file-utils appstream"
+orca speech-dispatcher speech-dispatcher-audio-plugins xdotool desktop-file-utils appstream"
 
 case "${1:-build}" in
 build) WANT="$BUILD" ;;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/PictureBox.h"
 
-#include "forms/Accessibility.h"
 #include "forms/NumberText.h"
 
 #include <QGuiApplication>
@@ -41,7 +40,6 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
         update(contentsRect()); // the border has not changed
         emit contentShown();
     });
-    Accessibility::followContent(*this);
 }
 
 void PictureBox::Cls()
