@@ -104,14 +104,16 @@ class Speech:
         def found():
             lines = self.lines()
             for i in range(self.seen, len(lines)):
-                heard = unicodedata.normalize("NFKC", " ".join(lines[i:i + 2]))
-                if all(part in heard for part in wanted):
-                    return i + 1
-            return 0
-        at = wait_for(found, seconds)
-        if check(at > 0, "spoken: %s %r" % (what, parts)):
-            self.seen = at
-        return at > 0
+                for heard in (lines[i], " ".join(lines[i:i + 2])):
+                    heard = unicodedata.normalize("NFKC", heard)
+                    if all(part in heard for part in wanted):
+                        return (i + 1, heard)
+            return None
+        match = wait_for(found, seconds)
+        if not check(match is not None, "spoken: %s %r" % (what, parts)):
+            return ""
+        self.seen = match[0]
+        return match[1]
 
 
 def write_speech_config(home, config_home, spoken):
@@ -244,6 +246,13 @@ def run(program, work):
     speech.expect("the speed group, where the focus goes once start is disabled", SLOW,
                   "radio button")
     pump(1.0)
+    # On demand, the screen reader's flat review reads the panels' names, live: the line above
+    # the selected speed holds the count (desktop layout, KP_7: previous line).
+    key("KP_7")
+    line = speech.expect("the count, read by flat review while counting", MIDDLE)
+    # Orca echoes the key first ("7 "); the count comes after it.
+    live = [int(word) for word in line.split() if word.isdigit()][-1:]
+    check(live and live[0] > 0, "flat review reads the running count: %r" % line)
     before_stop = len(speech.lines())
     key("Tab")
     speech.expect("the stop button", STOP, "push button")
@@ -252,8 +261,8 @@ def run(program, work):
     speech.expect("the start button, focused again", START, "push button")
     pump(0.5)
     shown = {label: panels[label].name for label in panels}
-    check(shown["ｎ＝"].isdigit() and int(shown["ｎ＝"]) > 0,
-          "the count panel shows %r" % shown["ｎ＝"])
+    check(shown["ｎ＝"].isdigit() and int(shown["ｎ＝"]) >= max(live + [1]),
+          "the count panel shows %r, no less than read while counting" % shown["ｎ＝"])
     stopped = "ｎ＝ %s、ｅ＝ %s" % (shown["ｎ＝"], shown["ｅ＝"])
     # Nothing about the numbers while it counted.
     quiet = [line for line in speech.lines()[:before_stop] if "n=" in line or "e=" in line]

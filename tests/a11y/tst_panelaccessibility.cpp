@@ -188,7 +188,8 @@ void TestPanelAccessibility::windowReadsTheFormula()
 
 void TestPanelAccessibility::announcedAtTheMoments_data()
 {
-    // "count" lets the timer tick until both panels show numbers.
+    // "count" lets the timer tick until both panels show numbers; "end" until the count has
+    // reached the end of its range.
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("stop") << QStringList{"start", "count", "stop"};
     QTest::newRow("stop before a tick") << QStringList{"start", "stop"};
@@ -196,6 +197,8 @@ void TestPanelAccessibility::announcedAtTheMoments_data()
     QTest::newRow("initialize blank panels") << QStringList{"start", "stop", "initialize"};
     QTest::newRow("resume, stop again")
         << QStringList{"start", "count", "stop", "start", "count", "stop"};
+    QTest::newRow("end of the count, initialize")
+        << QStringList{"start", "count", "end", "initialize"};
     QTest::newRow("exit answered No")
         << QStringList{"start", "count", "stop", "exit", "initialize"};
 }
@@ -227,6 +230,14 @@ void TestPanelAccessibility::announcedAtTheMoments()
             form->Command4().click();
             if (!blank)
                 expected << QStringLiteral("ｎ＝、ｅ＝ を消去しました");
+        } else if (step == "end") {
+            // The count runs into the end of its range, the box says so; once it is answered
+            // the stop is told as the stop button's is.
+            BoxAnswerer ok(QMessageBox::Ok);
+            form->state().setCountForTesting(2147483646);
+            QTRY_VERIFY(ok.answered);
+            expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+            QCOMPARE(shown(count), QStringLiteral("2147483647"));
         } else if (step == "exit") {
             BoxAnswerer no(QMessageBox::No);
             form->Command3().click();
