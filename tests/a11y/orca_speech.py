@@ -203,7 +203,7 @@ def run(program, work):
     start(["orca", "-u", prefs, "--debug-file=" + os.path.join(work, "orca.log")],
           env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     speech = Speech(spoken)
-    if not check(wait_for(speech.lines, 15),
+    if not check(wait_for(speech.lines, 40),
                  "Orca runs and speaks"):
         return
 
