@@ -133,16 +133,14 @@ def write_speech_config(home, config_home, spoken):
                 'AddVoice "en" "MALE1" "default"\n' % spoken)
 
 
-def find_application(name=None, pid=None):
+def find_application(pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is None:
-            continue
         try:
-            if (pid is not None and app.get_process_id() == pid) or (name and app.name == name):
+            if app is not None and app.get_process_id() == pid:
                 return app
-        except Exception:
+        except Exception:  # an application that left the bus meanwhile
             continue
     return None
 
@@ -203,13 +201,12 @@ def run(program, work):
     start(["orca", "-u", prefs, "--debug-file=" + os.path.join(work, "orca.log")],
           env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     speech = Speech(spoken)
-    if not check(wait_for(speech.lines, 40),
-                 "Orca runs and speaks"):
+    if not check(wait_for(speech.lines, 40), "Orca runs and speaks"):
         return
 
     program_process = start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb",
                                                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    app = wait_for(lambda: find_application(pid=program_process.pid))
+    app = wait_for(lambda: find_application(program_process.pid))
     if not check(app is not None, "the program appears in the AT-SPI tree"):
         return
     window = wait_for(lambda: subprocess.run(
