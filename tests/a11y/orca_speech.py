@@ -183,7 +183,9 @@ def run(program, work):
     spoken = os.path.join(work, "spoken.txt")
     config = os.path.join(work, "config")
     write_speech_config(work, config, spoken)
-    env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=work)
+    # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
+    env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.pop("LANGUAGE", None)
 
     # The session says that a screen reader is on, as a desktop does when one is enabled.
     subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
