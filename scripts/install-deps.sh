@@ -6,10 +6,12 @@ set -eu
 # build: compiler, CMake, Qt 6 (widgets, multimedia, test), Qt's Japanese button texts, fonts
 BUILD="build-essential cmake qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
 fonts-ipafont-gothic fonts-liberation2"
-# tests: X server, sound server, accessibility bus, desktop file checks, a window manager and
-# the tools that drive it, a Wayland compositor with XWayland and Qt's Wayland platform
+# tests: X server, sound server, accessibility bus, a screen reader with its speech server and
+# the keyboard it is driven by, desktop file checks, a window manager and the tools that drive
+# it, a Wayland compositor with XWayland and Qt's Wayland platform
 TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
-desktop-file-utils appstream openbox wmctrl xdotool x11-utils weston xwayland qt6-wayland"
+orca speech-dispatcher speech-dispatcher-audio-plugins xdotool desktop-file-utils appstream
+openbox wmctrl x11-utils weston xwayland qt6-wayland"
 # deb: the Debian package of the program (debhelper drives the build, lintian checks the result;
 # the package needs no root to build, so no fakeroot)
 DEB="debhelper dpkg-dev lintian"

@@ -44,8 +44,15 @@ constexpr std::array<ControlDescription, 22> kControls{{
 }};
 // clang-format on
 
+// The count first, then its value: the order in which the window is read.
+constexpr std::array<LabelPair, 2> kLabels{{
+    {"Label2", "Picture2"},
+    {"Label1", "Picture1"},
+}};
+
 const FormDescription kForm1{
     "Form1", u" 自然対数の底ｅの近似", 4995, 2985, 6255, 3255, Default, &Form1Icon, kControls,
+    kLabels,
 };
 } // namespace
 

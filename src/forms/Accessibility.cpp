@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Accessibility.h"
 
+#include "forms/Boolean.h"
 #include "forms/Form.h"
 #include "forms/PictureBox.h"
+#include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
 
-#include <QAccessibleValueChangeEvent>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
-#include <QTimer>
+#include <QStringList>
 
-#include <memory>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 QString shownText(const PictureBox& panel) { return panel.text().trimmed(); }
@@ -24,7 +27,7 @@ QVariant shownNumber(const PictureBox& panel)
 }
 
 // A panel is static text to a screen reader: Qt would otherwise offer it as an empty frame. The
-// number is also its value, so that a reader that follows values hears it change.
+// number is also its value, for a reader that asks for values.
 class PanelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit PanelAccessible(PictureBox* panel) : QAccessibleWidget(panel, QAccessible::StaticText)
@@ -65,11 +68,132 @@ private:
     const PictureBox& panel() const { return *static_cast<const PictureBox*>(object()); }
 };
 
-QAccessibleInterface* panelFactory(const QString& className, QObject* object)
+struct LabelledPanel {
+    QString caption;
+    const PictureBox* panel;
+};
+
+std::vector<LabelledPanel> labelledPanels(const Form& form)
+{
+    std::vector<LabelledPanel> all;
+    for (const LabelPair& pair : form.description().labels) {
+        const auto* label = dynamic_cast<const WindowlessControl*>(form.findControl(pair.label));
+        const auto* panel = dynamic_cast<const PictureBox*>(form.findControl(pair.control));
+        if (label && panel)
+            all.push_back({label->caption(), panel});
+    }
+    return all;
+}
+
+// Screen readers speak an object of the Notification role when it is shown; Qt 6.4 has no
+// announcement event of its own. The object stays on the form, invisible to the eye (no size,
+// nothing painted), and is hidden and shown again around each change of its text.
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(Form& form) : QWidget(&form), form_(form), panels_(labelledPanels(form))
+    {
+        setObjectName(QStringLiteral("announcement"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+        hide();
+        for (Control* control : form.controls())
+            if (auto* timer = dynamic_cast<const Timer*>(control))
+                timers_.push_back(timer);
+        running_ = running();
+        shown_ = shownNow();
+        all().push_back(this);
+    }
+    ~Announcer() override { std::erase(all(), this); }
+
+    static Announcer& of(Form& form)
+    {
+        for (Announcer* announcer : all())
+            if (&announcer->form_ == &form)
+                return *announcer;
+        return *new Announcer(form);
+    }
+
+    // Every tick of a run comes here: while a timer is on, nothing but the flag is read.
+    void eventHandled()
+    {
+        if (running()) {
+            running_ = true;
+            return;
+        }
+        const QStringList shown = shownNow();
+        const bool stopped = std::exchange(running_, false);
+        if (stopped) {
+            if (!isBlank(shown))
+                announce(Accessibility::stoppedText(form_));
+        } else if (isBlank(shown) && !isBlank(shown_)) {
+            announce(Accessibility::clearedText(form_));
+        }
+        shown_ = shown;
+    }
+
+private:
+    static std::vector<Announcer*>& all()
+    {
+        static std::vector<Announcer*> announcers;
+        return announcers;
+    }
+
+    static bool isBlank(const QStringList& shown)
+    {
+        return std::all_of(shown.begin(), shown.end(),
+                           [](const QString& s) { return s.isEmpty(); });
+    }
+
+    bool running() const
+    {
+        return std::any_of(timers_.begin(), timers_.end(),
+                           [](const Timer* timer) { return isVBTrue(timer->Enabled()); });
+    }
+
+    QStringList shownNow() const
+    {
+        QStringList shown;
+        for (const LabelledPanel& item : panels_)
+            shown << shownText(*item.panel);
+        return shown;
+    }
+
+    void announce(const QString& text)
+    {
+        hide();
+        setAccessibleName(text);
+        show();
+    }
+
+    Form& form_;
+    std::vector<LabelledPanel> panels_;
+    std::vector<const Timer*> timers_;
+    bool running_ = false;
+    QStringList shown_;
+};
+
+class AnnouncementAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncementAccessible(QWidget* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("PictureBox"))
         if (auto* panel = qobject_cast<PictureBox*>(object))
             return new PanelAccessible(panel);
+    // Qt reads a bare QFrame as a frame, the role of a top-level window: a screen reader then
+    // takes the options inside for controls of another, inactive window and stays silent.
+    if (className == QLatin1String("FrameControl"))
+        if (auto* frame = qobject_cast<QWidget*>(object))
+            return new QAccessibleWidget(frame, QAccessible::Grouping);
+    if (auto* announcer = qobject_cast<Announcer*>(object))
+        return new AnnouncementAccessible(announcer);
     return nullptr;
 }
 } // namespace
@@ -80,64 +204,42 @@ void Accessibility::install()
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(panelFactory);
+    QAccessible::installFactory(factory);
 }
 
-void Accessibility::followContent(PictureBox& panel)
-{
-    // The first change after a quiet spell is announced at once; changes within the interval
-    // after an announcement wait for its end, and only the latest of them is announced.
-    auto* quiet = new QTimer(&panel);
-    quiet->setSingleShot(true);
-    quiet->setTimerType(Qt::PreciseTimer);
-    quiet->setInterval(AnnounceIntervalMs);
-    auto waiting = std::make_shared<bool>(false);
-    auto announced = std::make_shared<QString>();
+void Accessibility::eventHandled(Form& form) { Announcer::of(form).eventHandled(); }
 
-    auto announce = [&panel, quiet, waiting, announced] {
-        *waiting = false;
-        const QString shown = shownText(panel);
-        if (shown == *announced)
-            return;
-        *announced = shown;
-        QAccessibleEvent nameChanged(&panel, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&nameChanged);
-        QAccessibleValueChangeEvent valueChanged(&panel, shownNumber(panel));
-        QAccessible::updateAccessibility(&valueChanged);
-        quiet->start();
-    };
-    QObject::connect(&panel, &PictureBox::contentShown, quiet, [quiet, waiting, announce] {
-        // Nobody listens: cost nothing while the count runs.
-        if (!QAccessible::isActive())
-            return;
-        if (quiet->isActive())
-            *waiting = true;
-        else
-            announce();
-    });
-    QObject::connect(quiet, &QTimer::timeout, quiet, [waiting, announce] {
-        if (*waiting)
-            announce();
-    });
-}
-
-QString Accessibility::labelFor(const PictureBox& panel)
+QString Accessibility::labelFor(const QWidget& control)
 {
-    const auto* form = qobject_cast<const Form*>(panel.window());
-    if (!form || static_cast<const QWidget*>(form) == &panel)
+    const auto* form = qobject_cast<const Form*>(control.window());
+    if (!form)
         return {};
-    const QRect box(panel.mapTo(form, QPoint(0, 0)), panel.size());
-    const WindowlessControl* nearest = nullptr;
-    for (const WindowlessControl* item : form->windowlessControls()) {
-        const ControlDescription& d = item->description();
-        if (d.kind != ControlKind::Label || !d.visible)
+    const QByteArray name = control.objectName().toLatin1();
+    for (const LabelPair& pair : form->description().labels) {
+        if (name != pair.control)
             continue;
-        // Labels and panels overlap by a pixel where twips round: compare their centres.
-        const QPoint centre = item->geometry().center();
-        if (centre.x() >= box.left() || centre.y() < box.top() || centre.y() > box.bottom())
-            continue;
-        if (!nearest || centre.x() > nearest->geometry().center().x())
-            nearest = item;
+        const auto* label = dynamic_cast<const WindowlessControl*>(form->findControl(pair.label));
+        return label ? label->caption() : QString();
     }
-    return nearest ? nearest->caption() : QString();
+    return {};
 }
+
+QString Accessibility::stoppedText(const Form& form)
+{
+    QStringList parts;
+    for (const LabelledPanel& item : labelledPanels(form)) {
+        const QString shown = shownText(*item.panel);
+        parts << (shown.isEmpty() ? item.caption : item.caption + u' ' + shown);
+    }
+    return parts.join(u'、');
+}
+
+QString Accessibility::clearedText(const Form& form)
+{
+    QStringList captions;
+    for (const LabelledPanel& item : labelledPanels(form))
+        captions << item.caption;
+    return captions.join(u'、') + QStringLiteral(" を消去しました");
+}
+
+#include "Accessibility.moc"

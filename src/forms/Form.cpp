@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Form.h"
 
+#include "forms/Accessibility.h"
 #include "forms/CommandButton.h"
 #include "forms/Fonts.h"
 #include "forms/FrameControl.h"
@@ -10,6 +11,7 @@
 #include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -276,8 +278,11 @@ std::vector<const WindowlessControl*> Form::windowlessControls() const
 void Form::bind(const char* controlName, const char* handlerName, std::function<void()> handler)
 {
     Control* source = findControl(controlName);
-    auto dispatch = [handlerName, handler = std::move(handler)] {
+    auto dispatch = [this, handlerName, handler = std::move(handler)] {
         Platform::dispatch(handlerName, handler);
+        // A screen reader hears what a handler changed only once it has run to its end.
+        if (QAccessible::isActive())
+            Accessibility::eventHandled(*this);
     };
     if (auto* button = dynamic_cast<CommandButton*>(source))
         connect(button, &QAbstractButton::clicked, this, dispatch);

@@ -28,6 +28,9 @@ public:
     explicit Form(const FormDescription& description, QWidget* parent = nullptr);
     ~Form() override;
 
+    // What the window was built from; assistive technology reads which label names which panel.
+    const FormDescription& description() const { return description_; }
+
     // The program's window, which owns the message boxes; null while none exists.
     static Form* mainWindow();
 

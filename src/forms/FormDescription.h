@@ -55,6 +55,13 @@ struct ControlDescription {
     int y2() const { return height; }
 };
 
+// A label that names another control of the window, as a screen reader tells it: the panel
+// beside it has no caption of its own.
+struct LabelPair {
+    const char* label;
+    const char* control;
+};
+
 struct FormDescription {
     const char* name;
     const char16_t* caption;
@@ -65,6 +72,7 @@ struct FormDescription {
     FontDescription font;
     QImage (*icon)();
     std::span<const ControlDescription> controls; // in stacking order, topmost first
+    std::span<const LabelPair> labels;            // in reading order
 };
 
 namespace Twips {

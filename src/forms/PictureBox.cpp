@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/PictureBox.h"
 
-#include "forms/Accessibility.h"
 #include "forms/NumberText.h"
 
 #include <QPainter>
@@ -32,7 +31,6 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     lineHeight_ = fontMetrics().height();
-    Accessibility::followContent(*this);
 }
 
 void PictureBox::Cls()

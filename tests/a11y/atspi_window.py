@@ -19,7 +19,6 @@ EXIT = "終\u3000了"
 RESET = "初期化"
 OPTIONS = ["高\u3000速", "中\u3000速", "低\u3000速", "光\u3000速"]
 FORMULA = "e = lim (1 + 1/n)^n, n → ∞"
-THROTTLE = 0.1  # seconds between two announcements of one panel, at least
 
 failures = []
 
@@ -110,14 +109,20 @@ def find_application(pid):
 
 def run(program):
     # Listeners first: the program reads the registered events when it joins the bus.
-    announced = {}
+    renamed = []
+    notices = []
 
     def on_name_changed(event):
-        # Qt sends the object rather than the new name: read the name as the event arrives.
-        announced.setdefault(event.source.description, []).append(event.source.name)
+        renamed.append(event.source.description)
+
+    def on_showing(event):
+        # Qt sends the object rather than its name: read the name as the event arrives.
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            notices.append(event.source.name)
 
     pyatspi.Registry.registerEventListener(on_name_changed,
                                            "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     app_process = subprocess.Popen([program], env=env, preexec_fn=die_with_parent)
@@ -159,7 +164,6 @@ def run(program):
             check(checked == (name == "低\u3000速"), "%s checked: %s" % (name, checked))
         check(n_panel.name == "" and e_panel.name == "", "the panels start empty")
 
-        started = time.monotonic()
         press(buttons[START])
         check(wait_for(lambda: sensitive(buttons[STOP]) and not sensitive(buttons[START])),
               "running: stop enabled, start disabled")
@@ -167,12 +171,12 @@ def run(program):
         running_n = n_panel.name
         check(running_n.isdigit() and int(running_n) > 0, "n while running: %r" % running_n)
 
+        # A thousand changes a second help no listener: nothing is told while it counts.
+        check(not [d for d in renamed if d in panels] and not notices,
+              "nothing announced while counting (%r, %r)" % (renamed[:3], notices[:3]))
         press(buttons[STOP])
-        # Nothing but events meanwhile, so that each announcement is read as soon as it comes.
-        pump(4 * THROTTLE)
         check(wait_for(lambda: sensitive(buttons[START]) and not sensitive(buttons[STOP])),
               "stopped: start enabled, stop disabled")
-        stopped = time.monotonic()
         final_n, final_e = n_panel.name, e_panel.name
         pump(0.5)
         check(n_panel.name == final_n and e_panel.name == final_e,
@@ -190,18 +194,10 @@ def run(program):
         except ValueError:
             check(False, "the panels show numbers: %r, %r" % (final_n, final_e))
 
-        for label, panel_name in [("ｎ＝", final_n), ("ｅ＝", final_e)]:
-            heard = announced.get(label, [])
-            check(len(heard) >= 2, "%s announced while running (%d times)" % (label, len(heard)))
-            if not heard:
-                continue
-            # The throttle allows one at once and then one per interval.
-            most = int((stopped - started) / THROTTLE) + 2
-            check(len(heard) <= most,
-                  "%s announced %d times, at most %d" % (label, len(heard), most))
-            check(heard[-1] == panel_name,
-                  "%s: the last announcement carries the final %r (heard %r)" % (
-                      label, panel_name, heard[-1]))
+        # Nothing but events meanwhile, so that each announcement is read as it comes.
+        pump(0.5)
+        check(notices == ["ｎ＝ %s、ｅ＝ %s" % (final_n, final_e)],
+              "the stop is announced once with the panels' numbers: %r" % notices)
     finally:
         if app_process.poll() is None:
             app_process.terminate()

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
+#include "BoxAnswerer.h"
 #include "FormFixture.h"
 
+#include "approx/testing/ApproxStateTesting.h"
 #include "forms/Accessibility.h"
+#include "forms/CommandButton.h"
 #include "forms/PictureBox.h"
 
 #include <QAccessible>
-#include <QAccessibleValueChangeEvent>
 #include <QAccessibleValueInterface>
-#include <QElapsedTimer>
-#include <QSignalSpy>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <vector>
@@ -18,35 +19,30 @@ namespace {
 struct Heard {
     QObject* object;
     QAccessible::Event type;
+    QAccessible::Role role;
     QString name;
-    QVariant value;
-    qint64 atMs;
 };
 std::vector<Heard> heard;
-QElapsedTimer sinceStart;
 
 void record(QAccessibleEvent* event)
 {
-    if (event->type() != QAccessible::NameChanged && event->type() != QAccessible::ValueChanged)
+    const auto type = event->type();
+    if (type != QAccessible::NameChanged && type != QAccessible::ValueChanged &&
+        type != QAccessible::ObjectShow)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
-    Heard entry{event->object(),
-                event->type(),
-                iface ? iface->text(QAccessible::Name) : QString(),
-                {},
-                sinceStart.elapsed()};
-    if (event->type() == QAccessible::ValueChanged)
-        entry.value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-    heard.push_back(entry);
+    heard.push_back({event->object(), type, iface ? iface->role() : QAccessible::NoRole,
+                     iface ? iface->text(QAccessible::Name) : QString()});
 }
 
-std::vector<Heard> heardOf(const QObject* object, QAccessible::Event type)
+// The texts of the announcements made so far: a notification is spoken when it is shown.
+QStringList announcements()
 {
-    std::vector<Heard> matching;
+    QStringList texts;
     for (const Heard& entry : heard)
-        if (entry.object == object && entry.type == type)
-            matching.push_back(entry);
-    return matching;
+        if (entry.type == QAccessible::ObjectShow && entry.role == QAccessible::Notification)
+            texts << entry.name;
+    return texts;
 }
 
 QAccessibleInterface* accessible(QObject* object)
@@ -56,12 +52,7 @@ QAccessibleInterface* accessible(QObject* object)
     return iface;
 }
 
-void show(PictureBox& panel, const QString& text)
-{
-    panel.Cls();
-    if (!text.isEmpty())
-        panel.Print(std::int32_t(text.toInt()));
-}
+QString shown(const PictureBox& panel) { return panel.text().trimmed(); }
 } // namespace
 
 class TestPanelAccessibility : public QObject {
@@ -76,9 +67,9 @@ private slots:
     void qtControls_data();
     void qtControls();
     void windowReadsTheFormula();
-    void changesAreAnnounced_data();
-    void changesAreAnnounced();
-    void announcementsAreThrottled();
+    void announcedAtTheMoments_data();
+    void announcedAtTheMoments();
+    void announcementIsUnseen();
 
 private:
     QAccessible::UpdateHandler previousHandler_ = nullptr;
@@ -87,7 +78,6 @@ private:
 void TestPanelAccessibility::initTestCase()
 {
     FormFixture::initializePlatform();
-    sinceStart.start();
     // The platform's bridge turns active once it has reached the accessibility bus; from then
     // on the events come here instead of going out to it.
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
@@ -198,74 +188,91 @@ void TestPanelAccessibility::windowReadsTheFormula()
              QStringLiteral("e = lim (1 + 1/n)^n, n → ∞"));
 }
 
-void TestPanelAccessibility::changesAreAnnounced_data()
+void TestPanelAccessibility::announcedAtTheMoments_data()
 {
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QStringList>("announced");
-    // Each step waits for the screen and then longer than the interval.
-    QTest::newRow("one change") << QStringList{"7"} << QStringList{"7"};
-    QTest::newRow("two changes") << QStringList{"7", "8"} << QStringList{"7", "8"};
-    QTest::newRow("same again") << QStringList{"7", "7"} << QStringList{"7"};
-    QTest::newRow("cleared") << QStringList{"7", ""} << QStringList{"7", ""};
+    // "count" lets the timer tick until both panels show numbers; "end" until the count has
+    // reached the end of its range.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("stop") << QStringList{"start", "count", "stop"};
+    QTest::newRow("stop before a tick") << QStringList{"start", "stop"};
+    QTest::newRow("stop, initialize") << QStringList{"start", "count", "stop", "initialize"};
+    QTest::newRow("initialize blank panels") << QStringList{"start", "stop", "initialize"};
+    QTest::newRow("resume, stop again")
+        << QStringList{"start", "count", "stop", "start", "count", "stop"};
+    QTest::newRow("end of the count, initialize")
+        << QStringList{"start", "count", "end", "initialize"};
+    QTest::newRow("exit answered No")
+        << QStringList{"start", "count", "stop", "exit", "initialize"};
 }
 
-void TestPanelAccessibility::changesAreAnnounced()
+void TestPanelAccessibility::announcedAtTheMoments()
 {
-    QFETCH(QStringList, shown);
-    QFETCH(QStringList, announced);
+    QFETCH(QStringList, steps);
+    const FormFixture::RealTimer realTimer;
     FormFixture form;
-    PictureBox& panel = form->Picture2();
-    QSignalSpy onScreen(&panel, &PictureBox::contentShown);
-    for (const QString& text : shown) {
-        show(panel, text);
-        QVERIFY(onScreen.wait());
-        QTest::qWait(2 * Accessibility::AnnounceIntervalMs);
+    PictureBox& count = form->Picture2();
+    PictureBox& value = form->Picture1();
+    QStringList expected;
+    for (const QString& step : steps) {
+        const bool blank = shown(count).isEmpty() && shown(value).isEmpty();
+        if (step == "start") {
+            form->Command1().click();
+        } else if (step == "count") {
+            const QString before = shown(count);
+            QTRY_VERIFY(!shown(value).isEmpty() && shown(count) != before);
+            // A thousand changes a second are not told while the count runs.
+            QCOMPARE(announcements(), expected);
+            for (const Heard& entry : heard)
+                if (entry.type != QAccessible::ObjectShow)
+                    QVERIFY(entry.object != &count && entry.object != &value);
+        } else if (step == "stop") {
+            form->Command2().click();
+            if (!blank)
+                expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+        } else if (step == "initialize") {
+            form->Command4().click();
+            if (!blank)
+                expected << QStringLiteral("ｎ＝、ｅ＝ を消去しました");
+        } else if (step == "end") {
+            // The count runs into the end of its range, the box says so; once it is answered
+            // the stop is told as the stop button's is.
+            BoxAnswerer ok(QMessageBox::Ok);
+            ApproxStateTesting::setCount(form->state(), 2147483646);
+            QTRY_VERIFY(ok.answered);
+            expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+            QCOMPARE(shown(count), QStringLiteral("2147483647"));
+        } else if (step == "exit") {
+            BoxAnswerer no(QMessageBox::No);
+            form->Command3().click();
+            QVERIFY(no.answered);
+        }
+        QCOMPARE(announcements(), expected);
     }
-    QStringList names;
-    for (const Heard& entry : heardOf(&panel, QAccessible::NameChanged))
-        names << entry.name;
-    QCOMPARE(names, announced);
-    const auto values = heardOf(&panel, QAccessible::ValueChanged);
-    QCOMPARE(values.size(), std::size_t(announced.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const QString text = announced.at(qsizetype(i));
-        QCOMPARE(values[i].value.isValid(), !text.isEmpty());
-        if (!text.isEmpty())
-            QCOMPARE(values[i].value.toDouble(), text.toDouble());
-    }
-    // The other panel was left alone.
-    QVERIFY(heardOf(&form->Picture1(), QAccessible::NameChanged).empty());
+    QCoreApplication::processEvents();
+    QCOMPARE(announcements(), expected);
 }
 
-void TestPanelAccessibility::announcementsAreThrottled()
+void TestPanelAccessibility::announcementIsUnseen()
 {
+    const FormFixture::RealTimer realTimer;
     FormFixture form;
-    PictureBox& panel = form->Picture2();
-    QSignalSpy onScreen(&panel, &PictureBox::contentShown);
-    std::int32_t n = 0;
-    QTimer counter;
-    counter.setInterval(1);
-    connect(&counter, &QTimer::timeout, this, [&] { show(panel, QString::number(++n)); });
-    counter.start();
-    QTest::qWait(8 * Accessibility::AnnounceIntervalMs);
-    counter.stop();
-    QTest::qWait(3 * Accessibility::AnnounceIntervalMs);
-
-    const auto names = heardOf(&panel, QAccessible::NameChanged);
-    QVERIFY2(names.size() >= 3, qPrintable(QString::number(names.size())));
-    // Fewer announcements than changes on the screen, each at least an interval after the last.
-    QVERIFY2(qsizetype(names.size()) < onScreen.count(),
-             qPrintable(QStringLiteral("%1 of %2").arg(names.size()).arg(onScreen.count())));
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        const qint64 gap = names[i].atMs - names[i - 1].atMs;
-        QVERIFY2(gap >= Accessibility::AnnounceIntervalMs - 2,
-                 qPrintable(QStringLiteral("announcement %1 after %2 ms").arg(i).arg(gap)));
-    }
-    // The last value on the screen is always told, even though it came within an interval.
-    QCOMPARE(names.back().name, QString::number(n));
-    const auto values = heardOf(&panel, QAccessible::ValueChanged);
-    QCOMPARE(values.size(), names.size());
-    QCOMPARE(values.back().value.toDouble(), double(n));
+    form->Command1().click();
+    QTRY_VERIFY(!shown(form->Picture1()).isEmpty());
+    form->Command2().click();
+    QCOMPARE(announcements().size(), 1);
+    auto* announcer = qobject_cast<QWidget*>(heard.back().object);
+    QVERIFY(announcer);
+    QCOMPARE(announcer->window(), form.form.get());
+    QVERIFY(announcer->isVisible());
+    // Nothing to see, nothing to click or tab to.
+    QVERIFY(announcer->size().isEmpty());
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QAccessibleInterface* iface = accessible(announcer);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QVERIFY(!iface->state().focusable);
+    // The panels' own names stay their numbers.
+    QCOMPARE(accessible(&form->Picture2())->text(QAccessible::Name), shown(form->Picture2()));
 }
 
 QTEST_MAIN(TestPanelAccessibility)

@@ -1,0 +1,335 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# Uses the program through a real screen reader, Orca, with the keyboard only, and checks what
+# Orca speaks: speech-dispatcher writes every utterance to a text file instead of a sound card.
+# usage: orca_speech.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unicodedata
+
+import pyatspi
+from gi.repository import GLib
+
+SKIP = 77
+START = "計算開始"
+STOP = "計算停止"
+EXIT = "終\u3000了"
+RESET = "初期化"
+SLOW = "低\u3000速"
+MIDDLE = "中\u3000速"
+QUESTION = "終了していいですか？"
+CLEARED = "ｎ＝、ｅ＝ を消去しました"
+
+failures = []
+children = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def die_with_parent():
+    # Nothing started here may outlive this script, however the script ends.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def start(argv, **kwargs):
+    process = subprocess.Popen(argv, preexec_fn=die_with_parent, **kwargs)
+    children.append(process)
+    return process
+
+
+def stop_all():
+    for process in reversed(children):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def pump(seconds):
+    """Lets the events queued for this client arrive while waiting."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not context.iteration(False):
+            time.sleep(0.005)
+
+
+def wait_for(predicate, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    return predicate()
+
+
+class Speech:
+    """What Orca has spoken so far, one utterance a line."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0  # lines already matched by an earlier expectation
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def expect(self, what, *parts, seconds=5.0):
+        """Waits for the parts, spoken in one utterance or the one after, after the last match.
+
+        Orca speaks the text as it was given, in the compatibility forms of its characters:
+        a full-width letter as the letter, an ideographic space as a space."""
+        wanted = [unicodedata.normalize("NFKC", part) for part in parts]
+
+        def found():
+            lines = self.lines()
+            for i in range(self.seen, len(lines)):
+                for heard in (lines[i], " ".join(lines[i:i + 2])):
+                    heard = unicodedata.normalize("NFKC", heard)
+                    if all(part in heard for part in wanted):
+                        return (i + 1, heard)
+            return None
+        match = wait_for(found, seconds)
+        if not check(match is not None, "spoken: %s %r" % (what, parts)):
+            return ""
+        self.seen = match[0]
+        return match[1]
+
+
+def write_speech_config(home, config_home, spoken):
+    # No sound card: the synthesizer's audio goes to libao's null device, never heard.
+    with open(os.path.join(home, ".libao"), "w") as f:
+        f.write("default_driver=null\n")
+    config = os.path.join(config_home, "speech-dispatcher")
+    os.makedirs(os.path.join(config, "modules"))
+    with open(os.path.join(config, "speechd.conf"), "w") as f:
+        f.write('AddModule "textfile" "sd_generic" "textfile.conf"\n'
+                'DefaultModule textfile\n'
+                'AudioOutputMethod "libao"\n'
+                'LanguageDefaultModule "en" "textfile"\n')
+    with open(os.path.join(config, "modules", "textfile.conf"), "w") as f:
+        f.write('GenericExecuteSynth "printf \'%%s\\\\n\' \'$DATA\' >> %s"\n'
+                'GenericLanguage "en" "en" "utf-8"\n'
+                'AddVoice "en" "MALE1" "default"\n' % spoken)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that left the bus meanwhile
+            continue
+    return None
+
+
+def descendants(accessible):
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def focused(app):
+    for item in descendants(app):
+        if item.getState().contains(pyatspi.STATE_FOCUSED):
+            return item
+    return None
+
+
+def key(*names):
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+        pump(0.15)
+
+
+def tab_to(app, name, most=8):
+    """Moves the focus with Tab until the named control has it."""
+    for _ in range(most):
+        item = focused(app)
+        if item is not None and item.name == name:
+            return True
+        key("Tab")
+        pump(0.2)
+    item = focused(app)
+    return item is not None and item.name == name
+
+
+def run(program, work):
+    spoken = os.path.join(work, "spoken.txt")
+    config = os.path.join(work, "config")
+    write_speech_config(work, config, spoken)
+    # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
+    env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.pop("LANGUAGE", None)
+
+    # The session says that a screen reader is on, as a desktop does when one is enabled.
+    subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
+                    "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                    "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                   check=True)
+    # Orca gives up on a speech server that it has to start itself and that is slow to come.
+    start(["speech-dispatcher", "-s", "-t", "0"], env=env,
+          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+    if not check(wait_for(lambda: os.path.exists(socket)), "speech-dispatcher is listening"):
+        return
+    prefs = os.path.join(work, "orca")
+    os.makedirs(prefs)
+    start(["orca", "-u", prefs, "--debug-file=" + os.path.join(work, "orca.log")],
+          env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    speech = Speech(spoken)
+    if not check(wait_for(speech.lines, 40), "Orca runs and speaks"):
+        return
+
+    program_process = start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb",
+                                                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    app = wait_for(lambda: find_application(program_process.pid))
+    if not check(app is not None, "the program appears in the AT-SPI tree"):
+        return
+    window = wait_for(lambda: subprocess.run(
+        ["xdotool", "search", "--sync", "--limit", "1", "--pid", str(program_process.pid)],
+        capture_output=True, text=True).stdout.split())
+    if not check(bool(window), "the program's window is on the display"):
+        return
+    # No window manager: the window gets the keyboard only when given it.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=True)
+
+    panels = {}
+    for item in descendants(app):
+        if item.getRole() == pyatspi.ROLE_LABEL and item.description in ("ｎ＝", "ｅ＝"):
+            panels[item.description] = item
+    if not check(len(panels) == 2, "both panels are in the tree"):
+        return
+
+    # Tab through the window: start, exit, then the option group with its selected speed.
+    speech.expect("the focused start button", START, "push button")
+    key("Tab")
+    speech.expect("the exit button", EXIT, "push button")
+    key("Tab")
+    speech.expect("the selected speed as focus enters the group", SLOW, "radio button",
+                  "selected")
+    key("Up")
+    speech.expect("the speed chosen by an arrow key", MIDDLE, "radio button", "selected")
+    key("Down")
+    speech.expect("and back", SLOW, "radio button", "selected")
+
+    # Start, let it count, stop. Start and exit are disabled at once, so the focus moves on to
+    # the speed group; stop is a Tab away.
+    check(tab_to(app, START), "Tab comes back to the start button")
+    key("space")
+    speech.expect("the speed group, where the focus goes once start is disabled", SLOW,
+                  "radio button")
+    pump(1.0)
+    # On demand, the screen reader's flat review reads the panels' names, live: the line above
+    # the selected speed holds the count (desktop layout, KP_7: previous line).
+    key("KP_7")
+    line = speech.expect("the count, read by flat review while counting", MIDDLE)
+    # Orca echoes the key first ("7 "); the count comes after it.
+    live = [int(word) for word in line.split() if word.isdigit()][-1:]
+    check(live and live[0] > 0, "flat review reads the running count: %r" % line)
+    before_stop = len(speech.lines())
+    key("Tab")
+    speech.expect("the stop button", STOP, "push button")
+    check(tab_to(app, STOP), "the stop button has the focus")
+    key("space")
+    speech.expect("the start button, focused again", START, "push button")
+    pump(0.5)
+    shown = {label: panels[label].name for label in panels}
+    check(shown["ｎ＝"].isdigit() and int(shown["ｎ＝"]) >= max(live + [1]),
+          "the count panel shows %r, no less than read while counting" % shown["ｎ＝"])
+    stopped = "ｎ＝ %s、ｅ＝ %s" % (shown["ｎ＝"], shown["ｅ＝"])
+    # Nothing about the numbers while it counted.
+    quiet = [line for line in speech.lines()[:before_stop] if "n=" in line or "e=" in line]
+    check(not quiet, "nothing of the numbers is spoken while counting (%r)" % quiet[:3])
+    speech.expect("the stopped values as the panels show them", stopped)
+    notice = next((item for item in descendants(app)
+                   if item.getRole() == pyatspi.ROLE_NOTIFICATION), None)
+    check(notice is not None and notice.name == stopped,
+          "the announcement reads %r in the window's own characters" % (notice and notice.name))
+    # Once only.
+    pump(0.5)
+    repeats = [line for line in speech.lines()
+               if unicodedata.normalize("NFKC", "ｎ＝ " + shown["ｎ＝"]) in line]
+    check(len(repeats) == 1, "the stop is spoken once (%d times)" % len(repeats))
+
+    # Initialize: the panels are cleared.
+    check(tab_to(app, RESET), "Tab reaches the initialize button")
+    speech.expect("the initialize button", RESET, "push button")
+    key("space")
+    speech.expect("the cleared panels", CLEARED)
+    check(notice is not None and notice.name == CLEARED,
+          "the announcement reads %r" % (notice and notice.name))
+    check(wait_for(lambda: panels["ｎ＝"].name == "" and panels["ｅ＝"].name == ""),
+          "the panels are empty")
+
+    # Exit, answered No.
+    check(tab_to(app, EXIT), "Tab reaches the exit button")
+    key("space")
+    speech.expect("the exit question", QUESTION)
+    speech.expect("the default answer", "はい", "push button")
+    key("Tab")
+    speech.expect("the No button", "いいえ", "push button")
+    key("space")
+    pump(1.0)
+    check(program_process.poll() is None, "No leaves the program running")
+    print("--- spoken ---")
+    for line in speech.lines():
+        print(line)
+    print("--- end ---", flush=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: orca_speech.py <program>", file=sys.stderr)
+        return 2
+    missing = [tool for tool in ("orca", "speech-dispatcher", "xdotool") if not shutil.which(tool)]
+    if missing:
+        print("SKIP: not installed: %s" % " ".join(missing), file=sys.stderr)
+        return SKIP
+    # A terminating signal still runs the clean-up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    work = tempfile.mkdtemp(prefix="orca-speech-")
+    try:
+        run(sys.argv[1], work)
+    finally:
+        stop_all()
+        if failures and os.path.exists(os.path.join(work, "spoken.txt")):
+            with open(os.path.join(work, "spoken.txt"), encoding="utf-8") as f:
+                sys.stdout.write("--- spoken (on failure) ---\n" + f.read())
+        if os.environ.get("EAPPROX_KEEP_SPEECH"):
+            print("kept: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("%d check(s) failed" % len(failures), flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
