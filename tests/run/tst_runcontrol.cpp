@@ -264,11 +264,6 @@ void TestRunControl::endOfTheCount()
     QCOMPARE(form->Picture2().text(), upper);
     QCOMPARE(form->Picture1().text(), lower);
     QVERIFY(!form.endStatus);
-    if (start == 2147483646) {
-        // The state of the README's picture: paused at the largest count.
-        QTRY_VERIFY(!form->Picture1().repaintPending());
-        form->grab().save(QStringLiteral(EAPPROX_BUILD_DIR "/paused-at-the-end.png"));
-    }
 
     // A smaller step still fits when there is room for it.
     if (optionNumber == 4) {
