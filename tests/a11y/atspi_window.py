@@ -2,64 +2,30 @@
 # SPDX-License-Identifier: MIT
 # Drives the running program the way a screen reader sees it: through the AT-SPI tree only.
 # usage: atspi_window.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
-import ctypes
 import math
 import os
 import signal
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
 
-START = "計算開始"
-STOP = "計算停止"
-EXIT = "終\u3000了"
-RESET = "初期化"
+from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
+                           failures, find_application, pump, states, wait_for)
+
 OPTIONS = ["高\u3000速", "中\u3000速", "低\u3000速", "光\u3000速"]
 FORMULA = "e = lim (1 + 1/n)^n, n → ∞"
 
-failures = []
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
-def pump(seconds):
-    """Lets the events queued for this client arrive while waiting."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if not context.iteration(False):
-            time.sleep(0.001)
 
 
-def wait_for(predicate, seconds=10.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(0.05)
-    return predicate()
 
 
-def states(accessible):
-    return set(accessible.getState().getStates())
 
 
-def descendants(accessible):
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def dump(accessible, depth=0):
@@ -91,20 +57,8 @@ def press(button):
     action.doAction(names.index("Press"))
 
 
-def die_with_parent():
-    # The program must not outlive this script, however the script ends.
-    libc = ctypes.CDLL(None, use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def find_application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
 
 
 def run(program):

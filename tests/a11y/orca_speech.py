@@ -3,45 +3,30 @@
 # Uses the program through a real screen reader, Orca, with the keyboard only, and checks what
 # Orca speaks: speech-dispatcher writes every utterance to a text file instead of a sound card.
 # usage: orca_speech.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
-import ctypes
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unicodedata
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
+                           failures, find_application, pump, wait_for)
 
 SKIP = 77
-START = "計算開始"
-STOP = "計算停止"
-EXIT = "終\u3000了"
-RESET = "初期化"
 SLOW = "低\u3000速"
 MIDDLE = "中\u3000速"
 QUESTION = "終了していいですか？"
 CLEARED = "ｎ＝、ｅ＝ を消去しました"
 
-failures = []
 children = []
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
-def die_with_parent():
-    # Nothing started here may outlive this script, however the script ends.
-    libc = ctypes.CDLL(None, use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 def start(argv, **kwargs):
@@ -61,23 +46,8 @@ def stop_all():
                 process.wait()
 
 
-def pump(seconds):
-    """Lets the events queued for this client arrive while waiting."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if not context.iteration(False):
-            time.sleep(0.005)
 
 
-def wait_for(predicate, seconds=10.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(0.05)
-    return predicate()
 
 
 class Speech:
@@ -133,25 +103,6 @@ def write_speech_config(home, config_home, spoken):
                 'AddVoice "en" "MALE1" "default"\n' % spoken)
 
 
-def find_application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:  # an application that left the bus meanwhile
-            continue
-    return None
-
-
-def descendants(accessible):
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def focused(app):

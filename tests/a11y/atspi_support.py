@@ -1,0 +1,75 @@
+# SPDX-License-Identifier: MIT
+# What the scripts that drive the program over AT-SPI share: the buttons' names, a check that
+# prints and counts, waiting while the bus delivers events, and finding the program's objects.
+import ctypes
+import signal
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+START = "計算開始"
+STOP = "計算停止"
+EXIT = "終\u3000了"
+RESET = "初期化"
+
+# Every failed check, in order; a script's exit status says whether there was one.
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def pump(seconds):
+    """Lets the events queued for this client arrive while waiting."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not context.iteration(False):
+            time.sleep(0.001)
+
+
+def wait_for(predicate, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    return predicate()
+
+
+def die_with_parent():
+    # Nothing started by a script may outlive it, however the script ends.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def states(accessible):
+    return set(accessible.getState().getStates())
+
+
+def descendants(accessible):
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that left the bus meanwhile
+            continue
+    return None
