@@ -25,42 +25,19 @@ struct BoxSeen {
     QString title;
 };
 
-// Looks at the next modal box as soon as it is shown, then answers it.
-class BoxWatcher : public QObject {
-public:
-    explicit BoxWatcher(QMessageBox::StandardButton answer) : answer_(answer)
-    {
-        poll_.setInterval(5);
-        connect(&poll_, &QTimer::timeout, this, &BoxWatcher::look);
-        poll_.start();
-    }
-    BoxSeen seen;
-
-private:
-    void look()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || seen.open)
-            return;
-        poll_.stop();
-        seen.open = true;
-        seen.parent = box->parentWidget();
-        seen.modal = box->isModal();
-        seen.transientForForm =
-            box->windowHandle() && box->windowHandle()->transientParent() && Form::mainWindow() &&
-            box->windowHandle()->transientParent() == Form::mainWindow()->windowHandle();
-        seen.frame = box->frameGeometry();
-        seen.titleBarWidth = titleBarWidth(*box);
-        seen.title = box->windowTitle();
-        if (QAbstractButton* button = box->button(answer_))
-            button->click();
-        else
-            box->reject();
-    }
-
-    QMessageBox::StandardButton answer_;
-    QTimer poll_;
-};
+// Looks at a box while it is open.
+void lookAt(QMessageBox& box, BoxSeen& seen)
+{
+    seen.open = true;
+    seen.parent = box.parentWidget();
+    seen.modal = box.isModal();
+    seen.transientForForm =
+        box.windowHandle() && box.windowHandle()->transientParent() && Form::mainWindow() &&
+        box.windowHandle()->transientParent() == Form::mainWindow()->windowHandle();
+    seen.frame = box.frameGeometry();
+    seen.titleBarWidth = titleBarWidth(box);
+    seen.title = box.windowTitle();
+}
 } // namespace
 
 class TestDesktop : public QObject {
@@ -134,7 +111,8 @@ void TestDesktop::boxesBelongToTheWindow()
     QFETCH(QString, which);
     QFETCH(QString, title);
     FormFixture form;
-    BoxWatcher watcher(QMessageBox::No);
+    BoxSeen seen;
+    BoxAnswerer answerer(QMessageBox::No, [&seen](QMessageBox& box) { lookAt(box, seen); });
     if (which == QLatin1String("exit")) {
         click(form->Command3());
     } else if (which == QLatin1String("count")) {
@@ -146,22 +124,22 @@ void TestDesktop::boxesBelongToTheWindow()
         FaultInjection::arm(QStringLiteral("Picture2"), QStringLiteral("Cls"));
         tick(*form);
     }
-    QVERIFY(watcher.seen.open);
-    QCOMPARE(watcher.seen.title, title);
-    QCOMPARE(watcher.seen.parent, form.form.get());
-    QVERIFY(watcher.seen.modal);
-    QVERIFY(watcher.seen.transientForForm);
+    QVERIFY(seen.open);
+    QCOMPARE(seen.title, title);
+    QCOMPARE(seen.parent, form.form.get());
+    QVERIFY(seen.modal);
+    QVERIFY(seen.transientForForm);
     // Centred over the window (to the pixel that halving may lose).
-    const QPoint offset = watcher.seen.frame.center() - form->frameGeometry().center();
+    const QPoint offset = seen.frame.center() - form->frameGeometry().center();
     QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     // As wide as a title bar needs for the whole title.
-    QVERIFY2(watcher.seen.frame.width() >= watcher.seen.titleBarWidth,
+    QVERIFY2(seen.frame.width() >= seen.titleBarWidth,
              qPrintable(QStringLiteral("%1 < %2")
-                            .arg(watcher.seen.frame.width())
-                            .arg(watcher.seen.titleBarWidth)));
-    QVERIFY2(watcher.seen.frame.width() >= 240,
-             qPrintable(QString::number(watcher.seen.frame.width())));
+                            .arg(seen.frame.width())
+                            .arg(seen.titleBarWidth)));
+    QVERIFY2(seen.frame.width() >= 240,
+             qPrintable(QString::number(seen.frame.width())));
 }
 
 void TestDesktop::fitted_data()

@@ -90,11 +90,17 @@ transient=$(xprop -id "$box" WM_TRANSIENT_FOR | awk '{print $NF}')
 state "$box" | grep -q _NET_WM_STATE_MODAL || fail "box not modal: $(state "$box")"
 set -- $(geometry "$main")
 main_cx=$(($1 + $3 / 2)); main_cy=$(($2 + $4 / 2))
-set -- $(geometry "$box")
-box_cx=$(($1 + $3 / 2)); box_cy=$(($2 + $4 / 2)); box_w=$3
-[ "$box_w" -ge 240 ] || fail "box only $box_w px wide"
-dx=$((box_cx - main_cx)); dy=$((box_cy - main_cy))
-[ ${dx#-} -le 3 ] && [ ${dy#-} -le 40 ] || fail "box centred at $box_cx,$box_cy, window at $main_cx,$main_cy"
+# The box takes its final size and place a moment after it is mapped, and later on a busy machine.
+# Qt places it before the window manager has told it the box's own frame, so the centre may be
+# off by up to a frame's width (openbox: 10 px across, a title bar down).
+centred() {
+    set -- $(geometry "$box")
+    box_cx=$(($1 + $3 / 2)); box_cy=$(($2 + $4 / 2)); box_w=$3
+    dx=$((box_cx - main_cx)); dy=$((box_cy - main_cy))
+    [ "$box_w" -ge 240 ] && [ ${dx#-} -le 12 ] && [ ${dy#-} -le 40 ]
+}
+within centred ||
+    fail "box $box_w px wide, centred at $box_cx,$box_cy, window at $main_cx,$main_cy"
 echo "box: transient for the window, modal, $box_w px wide, centre off by $dx,$dy"
 
 # Minimized alone it would leave the window looking hung: it goes with the window.

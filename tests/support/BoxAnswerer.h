@@ -6,10 +6,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 // Answers the next modal message box as soon as it is shown, and remembers what it said.
 class BoxAnswerer : public QObject {
 public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer) : answer_(answer)
+    // look, when given, sees the box first, while it is still open.
+    explicit BoxAnswerer(QMessageBox::StandardButton answer,
+                         std::function<void(QMessageBox&)> look = {})
+        : answer_(answer), look_(std::move(look))
     {
         poll_.setInterval(5);
         connect(&poll_, &QTimer::timeout, this, &BoxAnswerer::tryAnswer);
@@ -27,7 +32,7 @@ private:
     void tryAnswer()
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || answered)
+        if (!box || !box->isVisible() || answered)
             return;
         answered = true;
         poll_.stop();
@@ -38,6 +43,8 @@ private:
             buttons << button->text();
         if (box->defaultButton())
             defaultButton = box->defaultButton()->text();
+        if (look_)
+            look_(*box);
         if (QAbstractButton* button = box->button(answer_))
             button->click();
         else
@@ -45,5 +52,6 @@ private:
     }
 
     QMessageBox::StandardButton answer_;
+    std::function<void(QMessageBox&)> look_;
     QTimer poll_;
 };
