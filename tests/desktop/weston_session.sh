@@ -7,20 +7,8 @@
 set -u
 program=$1
 native_test=$2
-SKIP=77
-for tool in weston Xwayland xdotool xwininfo timeout; do
-    command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
-done
-
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    for pid in $pids; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+. "$(dirname "$0")/harness.sh"
+require weston Xwayland xdotool xwininfo timeout
 fail() {
     echo "FAIL: $*"
     for log in "$work"/*.log; do echo "  $(basename "$log"):"; tail -n 15 "$log" | sed "s/^/    /"; done

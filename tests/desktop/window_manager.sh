@@ -6,20 +6,8 @@
 # usage: window_manager.sh <program>
 set -u
 program=$1
-SKIP=77
-for tool in Xvfb openbox xdotool wmctrl xprop xwininfo timeout; do
-    command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
-done
-
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    for pid in $pids; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+. "$(dirname "$0")/harness.sh"
+require Xvfb openbox xdotool wmctrl xprop xwininfo timeout
 fail() { echo "FAIL: $*"; [ -s "$work/stderr" ] && sed 's/^/    program: /' "$work/stderr"; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
