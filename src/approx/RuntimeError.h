@@ -8,17 +8,25 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-// An error that leaves an event handler and ends the program once it has been reported.
+// An error that leaves an event handler and ends the program once it has been reported. Its
+// text is the window's, in Japanese; the English one goes to stderr and is the same text where
+// none is given.
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+    RuntimeError(int number, const std::string& text, std::string englishText = {})
+        : std::runtime_error(text), number_(number), englishText_(std::move(englishText))
+    {
+    }
 
     int number() const noexcept { return number_; }
     std::string text() const { return what(); }
+    std::string englishText() const { return englishText_.empty() ? text() : englishText_; }
 
 private:
     int number_;
+    std::string englishText_;
 };
 
 namespace RuntimeErrors {
@@ -27,6 +35,12 @@ inline constexpr int DivisionByZero = 11;
 // A control refused an operation; the text names the control and its member.
 inline constexpr int ControlFailure = 440;
 
-inline RuntimeError overflow() { return RuntimeError(Overflow, "オーバーフローしました。"); }
-inline RuntimeError divisionByZero() { return RuntimeError(DivisionByZero, "0 で除算しました。"); }
+inline RuntimeError overflow()
+{
+    return RuntimeError(Overflow, "オーバーフローしました。", "overflow");
+}
+inline RuntimeError divisionByZero()
+{
+    return RuntimeError(DivisionByZero, "0 で除算しました。", "division by zero");
+}
 } // namespace RuntimeErrors

@@ -11,9 +11,11 @@ void Control::check(const char* member) const
         return;
     const Status status = FaultInjection::statusFor(name(), member);
     if (status < 0) {
-        const QString text = QStringLiteral("%1.%2 が失敗しました (0x%3)。")
-                                 .arg(name(), QLatin1String(member))
-                                 .arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'));
-        throw RuntimeError(RuntimeErrors::ControlFailure, text.toStdString());
+        const QString code =
+            QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'));
+        const QString what = name() + u'.' + QLatin1String(member);
+        throw RuntimeError(RuntimeErrors::ControlFailure,
+                           QStringLiteral("%1 が失敗しました (%2)。").arg(what, code).toStdString(),
+                           QStringLiteral("%1 failed (%2)").arg(what, code).toStdString());
     }
 }

@@ -19,11 +19,16 @@ bool isPGothic(const QString& face)
     return face == QString::fromUtf16(kPGothic) || face == QLatin1String("MS PGothic");
 }
 
+// Asked once: every control's font is resolved at start-up, and the list of installed families
+// does not change while the program runs.
 bool pGothicInstalled()
 {
-    const QStringList installed = QFontDatabase::families();
-    return installed.contains(QString::fromUtf16(kPGothic)) ||
-           installed.contains(QLatin1String("MS PGothic"));
+    static const bool installed = [] {
+        const QStringList families = QFontDatabase::families();
+        return families.contains(QString::fromUtf16(kPGothic)) ||
+               families.contains(QLatin1String("MS PGothic"));
+    }();
+    return installed;
 }
 
 // The families tried, in order, for a stored face.

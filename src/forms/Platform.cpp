@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -26,27 +25,6 @@ int status = 0;
 std::function<void(int)> endHook;
 QString boxTitle;
 std::optional<int> runResult;
-
-// The errors' texts are the window's, in Japanese; stderr gets the same in English.
-std::string englishText(const RuntimeError& error)
-{
-    switch (error.number()) {
-    case RuntimeErrors::Overflow:
-        return "overflow";
-    case RuntimeErrors::DivisionByZero:
-        return "division by zero";
-    default:
-        break;
-    }
-    const QString text = QString::fromStdString(error.text()).simplified();
-    static const QRegularExpression failed(
-        QStringLiteral("^(\\S+) が失敗しました \\((0x[0-9a-fA-F]+)\\)。$"));
-    if (const QRegularExpressionMatch match = failed.match(text); match.hasMatch())
-        return QStringLiteral("%1 failed (%2)")
-            .arg(match.captured(1), match.captured(2))
-            .toStdString();
-    return text.toStdString();
-}
 
 void endProcess(int exitStatus)
 {
@@ -133,7 +111,7 @@ void Platform::reportRuntimeError(const RuntimeError& error)
                              .arg(QString::fromStdString(error.text()));
     // The window speaks Japanese; our lines on stderr are English, like the rest of them.
     std::fprintf(stderr, "eapprox: run-time error %d: %s\n", error.number(),
-                 englishText(error).c_str());
+                 error.englishText().c_str());
     MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
 }
 
