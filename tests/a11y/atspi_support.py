@@ -24,6 +24,14 @@ def check(condition, what):
     return condition
 
 
+def status():
+    """The script's exit status: 1 after a failed check, said with their count."""
+    if failures:
+        print("%d check(s) failed" % len(failures), flush=True)
+        return 1
+    return 0
+
+
 def pump(seconds):
     """Lets the events queued for this client arrive while waiting."""
     context = GLib.MainContext.default()

@@ -11,7 +11,7 @@ import sys
 import pyatspi
 
 from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
-                           failures, find_application, pump, states, wait_for)
+                           failures, find_application, pump, status, states, wait_for)
 
 OPTIONS = ["高\u3000速", "中\u3000速", "低\u3000速", "光\u3000速"]
 FORMULA = "e = lim (1 + 1/n)^n, n → ∞"
@@ -169,10 +169,7 @@ def main():
     # A terminating signal still runs the clean-up in run().
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     run(sys.argv[1])
-    if failures:
-        print("%d check(s) failed" % len(failures), flush=True)
-        return 1
-    return 0
+    return status()
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ import unicodedata
 import pyatspi
 
 from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
-                           failures, find_application, pump, wait_for)
+                           failures, find_application, pump, status, wait_for)
 
 SKIP = 77
 SLOW = "低\u3000速"
@@ -276,10 +276,7 @@ def main():
             print("kept: " + work)
         else:
             shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures), flush=True)
-        return 1
-    return 0
+    return status()
 
 
 if __name__ == "__main__":

@@ -8,13 +8,7 @@ set -u
 
 deb=$1
 top=$2
-failures=0
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-ok() { echo "ok   $*"; }
+. "$(dirname "$0")/checks.sh"
 
 if [ ! -f "$deb" ]; then
     echo "FAIL no package at $deb (make deb)"
@@ -90,7 +84,4 @@ else
     fail "lintian"
 fi
 
-if [ $failures -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

@@ -9,13 +9,7 @@ set -u
 cmake=$1
 build=$2
 app=io.github.eapprox
-failures=0
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-ok() { echo "ok   $*"; }
+. "$(dirname "$0")/checks.sh"
 
 for tool in desktop-file-validate appstreamcli man; do
     if ! command -v $tool >/dev/null 2>&1; then
@@ -117,7 +111,4 @@ else
     fail "metadata id or launchable"
 fi
 
-if [ $failures -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

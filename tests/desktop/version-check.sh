@@ -8,13 +8,7 @@ set -u
 
 version=$1
 top=$2
-failures=0
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-ok() { echo "ok   $*"; }
+. "$(dirname "$0")/checks.sh"
 
 # The first line of the changelog: "eapprox (VERSION) DISTRIBUTION; urgency=..."
 first=$(head -n 1 "$top/debian/changelog")
@@ -45,7 +39,4 @@ else
     fail "debian/changelog dates the release ${day:-?}, the metainfo ${date:-?}"
 fi
 
-if [ $failures -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish
