@@ -30,7 +30,7 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    lineHeight_ = fontMetrics().height();
+    measureFont();
 }
 
 void PictureBox::Cls()
@@ -84,10 +84,18 @@ void PictureBox::contentChanged()
     update(contentsRect()); // the border has not changed
 }
 
+void PictureBox::measureFont()
+{
+    // Measured once per font, not at every paint.
+    const QFontMetrics metrics = fontMetrics();
+    lineHeight_ = metrics.height();
+    ascent_ = metrics.ascent();
+}
+
 void PictureBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
-        lineHeight_ = fontMetrics().height();
+        measureFont();
     QFrame::changeEvent(event);
 }
 
@@ -107,11 +115,10 @@ void PictureBox::paintEvent(QPaintEvent* event)
     painter.fillRect(area.intersected(event->rect()), background);
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     painter.setFont(font());
-    const int ascent = QFontMetrics(font()).ascent();
     for (const PrintedLine& line : lines_) {
         // Whole pixels: one twip in from the corner is the corner itself.
         const QPoint baseline(area.left() + int(line.position.x() / Twips::PerPixel),
-                              area.top() + int(line.position.y() / Twips::PerPixel) + ascent);
+                              area.top() + int(line.position.y() / Twips::PerPixel) + ascent_);
         const std::string text = textOf(line.value);
         if (!glyphs_.draw(painter, *this, baseline, text))
             painter.drawText(baseline, QString::fromStdString(text));

@@ -46,8 +46,10 @@ private:
     };
     void printNumber(Number value);
     void contentChanged();
+    void measureFont();
 
     int lineHeight_ = 0;
+    int ascent_ = 0;
     float currentX_ = 0;
     float currentY_ = 0;
     bool repaintPending_ = false;
