@@ -170,6 +170,7 @@ struct Contestant {
     std::unique_ptr<Child> child;
     std::vector<Turn> turns; // at step 1
     std::string failure;
+    bool wakesOnly = false; // its timer wakes, nothing ticks: n stays where it is
 };
 
 Turn takeTurn(Contestant& c, pid_t server, int speed, double seconds)
@@ -287,10 +288,15 @@ std::vector<std::string> environmentFor(int display)
     return env;
 }
 
-void printRow(const char* name, const Summary& s, int rounds)
+void printRow(const char* name, const Summary& s, int rounds, bool wakesOnly = false)
 {
     if (s.good == 0) {
         std::printf("  %-26s failed\n", name);
+        return;
+    }
+    if (wakesOnly) {
+        std::printf("  %-26s %8s  %6s  %6.2f %%  %6.2f %%   %6s  %10s  %6.1f\n", name, "-", "-",
+                    s.programCpu * 100.0, s.serverCpu * 100.0, "-", "-", s.paintsPerSecond);
         return;
     }
     std::printf("  %-26s %8.1f  %6.4f  %6.2f %%  %6.2f %%   %6lld  %4lld..%-4lld  %6.1f", name,
@@ -356,6 +362,11 @@ void runSideBySide(const Options& options)
     contestants.push_back({"eapprox", besideThisProgram("eapprox-tick-probe"), nullptr, {}, {}});
     if (!todays.empty())
         contestants.push_back({"today's design", todays, nullptr, {}, {}});
+    const bool haveFloor =
+        QFileInfo::exists(QString::fromStdString(besideThisProgram("eapprox-wake-floor")));
+    if (haveFloor)
+        contestants.push_back({"its timer's wakes alone", besideThisProgram("eapprox-wake-floor"),
+                               nullptr, {}, {}, true});
     contestants.push_back({"plain Qt port", besideThisProgram("plain-port"), nullptr, {}, {}});
 
     const std::vector<std::string> env = environmentFor(display);
@@ -401,7 +412,7 @@ void runSideBySide(const Options& options)
     std::vector<Summary> summaries;
     for (const Contestant& c : contestants) {
         summaries.push_back(summarize(c.turns, 1));
-        printRow(c.name, summaries.back(), options.rounds);
+        printRow(c.name, summaries.back(), options.rounds, c.wakesOnly);
         if (!c.failure.empty())
             std::printf("    %s: %s\n", c.path.c_str(), c.failure.c_str());
     }
@@ -412,6 +423,21 @@ void runSideBySide(const Options& options)
                    summaries[1], 0.45, 0.9);
     printRatio("eapprox / plain Qt port", contestants[0], summaries[0], contestants.back(),
                summaries.back(), 0.07, 0);
+    if (haveFloor) {
+        // The share of the yardstick that waking once a frame costs on this machine before the
+        // program does anything, and what the ticks and the paints add to it.
+        const std::size_t floor = contestants.size() - 2;
+        const Summary& f = summaries[floor];
+        const Summary& plain = summaries.back();
+        if (f.good && plain.good && summaries[0].good && plain.programCpu > 0)
+            std::printf("  its timer's wakes alone / plain Qt port: program CPU %.3f (turns %s); "
+                        "the ticks and the paints add %.3f\n",
+                        f.programCpu / plain.programCpu,
+                        pairedRange(contestants[floor].turns, contestants.back().turns,
+                                    &Turn::programCpu)
+                            .c_str(),
+                        (summaries[0].programCpu - f.programCpu) / plain.programCpu);
+    }
     std::printf("  eapprox at each speed, one turn each:\n");
     for (int speed = 0; speed < 4; ++speed) {
         char name[40];

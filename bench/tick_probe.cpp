@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's window, built and shown as its main() and Program::run do it, counting when
 // eapprox-bench says. The same file is built against an earlier commit of the program to
-// measure the design it replaced side by side.
+// measure the design it replaced side by side, and once more as the wake floor: the same
+// window whose timer wakes as it does when counting, with no tick connected, so that nothing
+// changes and nothing repaints. What the program costs above the floor is its own.
 
 #include "Probe.h"
 
@@ -12,6 +14,9 @@
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
 #include "forms/Platform.h"
+#ifdef EAPPROX_WAKES_ONLY
+#include "forms/Timer.h"
+#endif
 #include "media/MMControl.h"
 
 #include <QApplication>
@@ -35,6 +40,9 @@ int main(int argc, char* argv[])
 
     Form1 form;
     form.raiseLoad();
+#ifdef EAPPROX_WAKES_ONLY
+    QObject::disconnect(&form.Timer1(), &Timer::timer, nullptr, nullptr);
+#endif
     if (argc > 1)
         form.move(std::atoi(argv[1]), 0);
     form.show();
