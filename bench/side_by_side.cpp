@@ -245,7 +245,8 @@ Summary summarize(const std::vector<Turn>& turns, int step)
     return s;
 }
 
-// Starts an X server of the benchmark's own on a free display; its number, or -1.
+// Starts an X server of the benchmark's own on a free display, wide enough for every window
+// side by side (460 px apart); its number, or -1.
 int startServer(Child& server, bool verbose)
 {
     int display[2];
@@ -255,7 +256,7 @@ int startServer(Child& server, bool verbose)
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     const bool spawned = server.spawn({"Xvfb", "-displayfd", std::to_string(display[1]), "-screen",
-                                       "0", "1400x300x24", "-nolisten", "tcp", "-noreset"},
+                                       "0", "1900x300x24", "-nolisten", "tcp", "-noreset"},
                                       env, !verbose, display[1]);
     ::close(display[1]);
     int number = -1;
@@ -362,9 +363,7 @@ void runSideBySide(const Options& options)
     contestants.push_back({"eapprox", besideThisProgram("eapprox-tick-probe"), nullptr, {}, {}});
     if (!todays.empty())
         contestants.push_back({"today's design", todays, nullptr, {}, {}});
-    const bool haveFloor =
-        QFileInfo::exists(QString::fromStdString(besideThisProgram("eapprox-wake-floor")));
-    if (haveFloor)
+    if (QFileInfo::exists(QString::fromStdString(besideThisProgram("eapprox-wake-floor"))))
         contestants.push_back({"its timer's wakes alone", besideThisProgram("eapprox-wake-floor"),
                                nullptr, {}, {}, true});
     contestants.push_back({"plain Qt port", besideThisProgram("plain-port"), nullptr, {}, {}});
@@ -423,10 +422,12 @@ void runSideBySide(const Options& options)
                    summaries[1], 0.45, 0.9);
     printRatio("eapprox / plain Qt port", contestants[0], summaries[0], contestants.back(),
                summaries.back(), 0.07, 0);
-    if (haveFloor) {
+    const auto floorAt = std::find_if(contestants.begin(), contestants.end(),
+                                      [](const Contestant& c) { return c.wakesOnly; });
+    if (floorAt != contestants.end()) {
         // The share of the yardstick that waking once a frame costs on this machine before the
         // program does anything, and what the ticks and the paints add to it.
-        const std::size_t floor = contestants.size() - 2;
+        const std::size_t floor = std::size_t(floorAt - contestants.begin());
         const Summary& f = summaries[floor];
         const Summary& plain = summaries.back();
         if (f.good && plain.good && summaries[0].good && plain.programCpu > 0)

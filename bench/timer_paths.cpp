@@ -43,6 +43,10 @@ struct GapTracker {
         last = now;
         ++wakes;
     }
+    FloorResult result(double cpuSeconds, double elapsed) const
+    {
+        return {true, double(wakes) / elapsed, cpuSeconds / elapsed, late, double(maxGap) / 1e6};
+    }
 };
 
 int startMillisecondTimerFd()
@@ -59,10 +63,9 @@ int startMillisecondTimerFd()
 
 FloorResult floorPollLoop(double seconds)
 {
-    FloorResult result;
     const int fd = startMillisecondTimerFd();
     if (fd < 0)
-        return result;
+        return {};
     GapTracker gaps;
     const double cpu0 = cpuSeconds();
     const double t0 = nowSeconds();
@@ -75,13 +78,9 @@ FloorResult floorPollLoop(double seconds)
             gaps.wake();
         elapsed = nowSeconds() - t0;
     }
-    result.cpuPerSecond = (cpuSeconds() - cpu0) / elapsed;
+    const double cpu = cpuSeconds() - cpu0;
     ::close(fd);
-    result.ok = true;
-    result.wakesPerSecond = double(gaps.wakes) / elapsed;
-    result.lateWakes = gaps.late;
-    result.maxGapMs = double(gaps.maxGap) / 1e6;
-    return result;
+    return gaps.result(cpu, elapsed);
 }
 
 FloorResult floorQtLoop(double seconds)
@@ -104,13 +103,9 @@ FloorResult floorQtLoop(double seconds)
         const double t0 = nowSeconds();
         loop.exec();
         const double elapsed = nowSeconds() - t0;
-        result.cpuPerSecond = (cpuSeconds() - cpu0) / elapsed;
-        result.wakesPerSecond = double(gaps.wakes) / elapsed;
+        result = gaps.result(cpuSeconds() - cpu0, elapsed);
     }
     ::close(fd);
-    result.ok = true;
-    result.lateWakes = gaps.late;
-    result.maxGapMs = double(gaps.maxGap) / 1e6;
     return result;
 }
 
