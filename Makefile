@@ -49,12 +49,12 @@ deb: deb-deps
 # The package built once, then checked: what it holds and needs, and lintian.
 test-deb: test-deps
 	scripts/build-deb.sh $(DEB_DIR) $(JOBS)
-	tests/desktop/deb-check.sh $(DEB_DIR)/eapprox_*_$$(dpkg --print-architecture).deb $(CURDIR)
+	tests/system/desktop/deb-check.sh $(DEB_DIR)/eapprox_*_$$(dpkg --print-architecture).deb $(CURDIR)
 
-# Today's design, the commit before the timer ran its ticks in batches, is built beside the
+# The previous design, the commit before the timer ran its ticks in batches, is built beside the
 # benchmark so that it runs side by side with the program.
 bench: test-deps build
-	bench/todays_design.sh $(CURDIR) $(BUILD_DIR)/bench/todays-design $(JOBS)
+	bench/previous_design.sh $(CURDIR) $(BUILD_DIR)/bench/previous-design $(JOBS)
 	./$(BUILD_DIR)/bench/eapprox-bench
 
 # The README's picture, drawn offscreen in the substitute fonts the tests use.

@@ -3,7 +3,7 @@
 
 // What the parts of eapprox-bench share: its options, the speeds, clocks and the event loop
 // helper. Each part measures one thing: ticking.cpp the running window in this process,
-// side_by_side.cpp the real window under Xvfb beside today's design and a plain Qt port,
+// side_by_side.cpp the real window under Xvfb beside the previous design and a plain Qt port,
 // timer_paths.cpp the two timer paths and the machine's floor, startup.cpp the start-up.
 
 #include "Probe.h"
@@ -24,7 +24,7 @@ struct Options {
     bool ticking = true;
     bool sideBySide = true;
     bool startup = true;
-    std::string todaysDesign; // a tick probe built from the commit before batching, if any
+    std::string previousDesign; // a tick probe built from the commit before batching, if any
 };
 
 struct Speed {

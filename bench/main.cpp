@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Measures the running program: how closely the count keeps its 1 ms beat at each speed, what
-// that costs in processor time for the program and the X server beside today's design and a
+// that costs in processor time for the program and the X server beside the previous design and a
 // plain Qt port, and how the start-up compares with a bare Qt window. The figures are printed
 // next to their targets and never judged by the exit status: a loaded machine must not fail a
 // build.
@@ -8,7 +8,8 @@
 #include "Bench.h"
 
 #include "app/Form1Description.h"
-#include "forms/Platform.h"
+#include "forms/Forms.h"
+#include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
 
 #include <QApplication>
@@ -63,13 +64,13 @@ void usage(std::FILE* to)
 {
     std::fprintf(
         to,
-        "usage: eapprox-bench [--seconds N] [--runs N] [--rounds N] [--todays-design PROBE]\n"
+        "usage: eapprox-bench [--seconds N] [--runs N] [--rounds N] [--previous-design PROBE]\n"
         "                     [--ticking-only | --side-by-side-only | --startup-only] "
         "[--verbose]\n"
         "  --seconds N           running time per speed and per turn, 0 < N <= %.0f (default 5)\n"
         "  --runs N              start-up runs of each probe (default 10)\n"
         "  --rounds N            alternating turns of each window under Xvfb (default 3)\n"
-        "  --todays-design PROBE a tick probe built from the design before batching\n"
+        "  --previous-design PROBE a tick probe built from the design before batching\n"
         "  --ticking-only        only the running window in this process (handy under a "
         "profiler)\n"
         "  --side-by-side-only   only the windows under Xvfb\n"
@@ -108,11 +109,11 @@ std::optional<Bench::Options> parse(int argc, char* argv[])
         } else if (arg == "--rounds") {
             if (!count(options.rounds))
                 return std::nullopt;
-        } else if (arg == "--todays-design") {
+        } else if (arg == "--previous-design") {
             const char* text = value();
             if (!text)
                 return std::nullopt;
-            options.todaysDesign = text;
+            options.previousDesign = text;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--ticking-only") {
@@ -149,7 +150,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    Platform::initialize(app);
+    Forms::initialize(app);
     Platform::setTitle(QString::fromUtf16(kProgramTitle));
     MMControl::registerKind();
     const QString platform = QGuiApplication::platformName();

@@ -354,15 +354,15 @@ void runSideBySide(const Options& options)
         std::printf("Side by side under Xvfb: skipped, no X server could be started (Xvfb)\n\n");
         return;
     }
-    std::string todays = options.todaysDesign;
-    if (todays.empty() && QFileInfo::exists(QString::fromStdString(
-                              besideThisProgram("todays-design/eapprox-tick-probe"))))
-        todays = besideThisProgram("todays-design/eapprox-tick-probe");
+    std::string previous = options.previousDesign;
+    if (previous.empty() && QFileInfo::exists(QString::fromStdString(
+                              besideThisProgram("previous-design/eapprox-tick-probe"))))
+        previous = besideThisProgram("previous-design/eapprox-tick-probe");
 
     std::vector<Contestant> contestants;
     contestants.push_back({"eapprox", besideThisProgram("eapprox-tick-probe"), nullptr, {}, {}});
-    if (!todays.empty())
-        contestants.push_back({"today's design", todays, nullptr, {}, {}});
+    if (!previous.empty())
+        contestants.push_back({"previous design", previous, nullptr, {}, {}});
     if (QFileInfo::exists(QString::fromStdString(besideThisProgram("eapprox-wake-floor"))))
         contestants.push_back({"its timer's wakes alone", besideThisProgram("eapprox-wake-floor"),
                                nullptr, {}, {}, true});
@@ -415,10 +415,10 @@ void runSideBySide(const Options& options)
         if (!c.failure.empty())
             std::printf("    %s: %s\n", c.path.c_str(), c.failure.c_str());
     }
-    if (todays.empty())
-        std::printf("  today's design: not built (make bench builds it from commit 6908fea)\n");
+    if (previous.empty())
+        std::printf("  previous design: not built (make bench builds it from commit 6908fea)\n");
     else
-        printRatio("eapprox / today's design", contestants[0], summaries[0], contestants[1],
+        printRatio("eapprox / previous design", contestants[0], summaries[0], contestants[1],
                    summaries[1], 0.45, 0.9);
     printRatio("eapprox / plain Qt port", contestants[0], summaries[0], contestants.back(),
                summaries.back(), 0.07, 0);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's window, built and shown as its main() and Program::run do it, counting when
+// The program's window, built by Program::setUp and shown as Form::run does it, counting when
 // eapprox-bench says. The same file is built against an earlier commit of the program to
 // measure the design it replaced side by side, and once more as the wake floor: the same
 // window whose timer wakes as it does when counting, with no tick connected, so that nothing
@@ -8,16 +8,18 @@
 #include "Probe.h"
 
 #include "app/Form1.h"
-#include "app/Form1Description.h"
 #include "app/Program.h"
 #include "forms/CommandButton.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
-#include "forms/Platform.h"
 #ifdef EAPPROX_WAKES_ONLY
 #include "forms/Timer.h"
 #endif
+#ifdef EAPPROX_PREVIOUS_DESIGN
+#include "app/Form1Description.h"
+#include "forms/Platform.h"
 #include "media/MMControl.h"
+#endif
 
 #include <QApplication>
 
@@ -33,10 +35,16 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
 #endif
     QApplication app(argc, argv);
+#ifdef EAPPROX_PREVIOUS_DESIGN
+    // The design before had its start-up inside Program::run; these are its steps up to the
+    // window.
     QApplication::setApplicationName(QStringLiteral("eapprox"));
     Platform::initialize(app);
     Platform::setTitle(QString::fromUtf16(kProgramTitle));
     MMControl::registerKind();
+#else
+    Program::setUp(app);
+#endif
 
     Form1 form;
     form.raiseLoad();

@@ -8,10 +8,10 @@
 #include "forms/CommandButton.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
-#include "forms/Platform.h"
-#include "forms/PlatformTesting.h"
+#include "forms/runtime/Platform.h"
+#include "testing/PlatformTesting.h"
 #include "forms/Timer.h"
-#include "forms/TimerOptions.h"
+#include "testing/TimerOptions.h"
 
 #include <QEventLoop>
 #include <QTimer>

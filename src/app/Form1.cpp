@@ -2,16 +2,16 @@
 #include "app/Form1.h"
 
 #include "app/Form1Description.h"
-#include "approx/Tick.h"
+#include "app/Tick.h"
 #include "forms/Boolean.h"
 #include "forms/CommandButton.h"
-#include "forms/MessageBox.h"
+#include "forms/runtime/MessageBox.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
-#include "forms/Platform.h"
+#include "forms/runtime/Platform.h"
 #include "forms/Timer.h"
 #include "media/MMControl.h"
-#include "sound/PlayChime.h"
+#include "app/PlayChime.h"
 
 namespace {
 const QString kCountAtEndMessage =

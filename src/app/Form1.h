@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "approx/ApproxState.h"
+#include "core/ApproxState.h"
 #include "forms/Form.h"
 
 class CommandButton;

@@ -3,7 +3,8 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
-#include "forms/Platform.h"
+#include "forms/Forms.h"
+#include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
 
 #include <QApplication>
@@ -111,16 +112,20 @@ bool Program::prepare(const char* programName)
     return true;
 }
 
-int Program::run(QApplication& app)
+void Program::setUp(QApplication& app)
 {
     // The platform plugin has started: Qt's messages go their ordinary way again.
     releaseStartUpMessages();
     QApplication::setApplicationName(QStringLiteral("eapprox"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.eapprox"));
-    Platform::initialize(app);
+    Forms::initialize(app);
     Platform::setTitle(QString::fromUtf16(kProgramTitle));
     MMControl::registerKind();
+}
 
+int Program::run(QApplication& app)
+{
+    setUp(app);
     Form1 form;
-    return Platform::run(form);
+    return form.run();
 }

@@ -32,6 +32,11 @@ bool reportMissingDisplay(const char* programName);
 // Qt's abort.
 bool prepare(const char* programName);
 
+// Everything between the QApplication and the window: the application's names, the forms
+// layer, the message boxes' title, the multimedia control's kind. The tick benchmark builds its
+// window after this too.
+void setUp(QApplication& app);
+
 // Sets up the application, builds the window and runs it until the program ends.
 int run(QApplication& app);
 } // namespace Program

@@ -205,6 +205,7 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+    Form::setEventHandledHook(&Accessibility::eventHandled);
 }
 
 void Accessibility::eventHandled(Form& form) { Announcer::of(form).eventHandled(); }

@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Control.h"
 
-#include "approx/RuntimeError.h"
-#include "forms/FaultInjection.h"
+#include "core/RuntimeError.h"
+
+#if EAPPROX_TEST_SEAMS
+namespace {
+Control::StatusHook statusHook = nullptr;
+}
+
+void Control::setStatusHook(StatusHook hook) { statusHook = hook; }
+#endif
 
 void Control::check(const char* member) const
 {
+#if !EAPPROX_TEST_SEAMS
+    // Nothing but a test can refuse an operation.
+    (void)member;
+#else
     // Called on every operation, a thousand ticks a second: nothing to build when no fault waits.
-    if (!FaultInjection::isArmed())
+    if (!statusHook)
         return;
-    const Status status = FaultInjection::statusFor(name(), member);
+    const Status status = statusHook(name(), member);
     if (status < 0) {
         const QString code =
             QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'));
@@ -18,4 +29,5 @@ void Control::check(const char* member) const
                            QStringLiteral("%1 が失敗しました (%2)。").arg(what, code).toStdString(),
                            QStringLiteral("%1 failed (%2)").arg(what, code).toStdString());
     }
+#endif
 }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Form.h"
 
-#include "forms/Accessibility.h"
 #include "forms/CommandButton.h"
 #include "forms/Fonts.h"
 #include "forms/FrameControl.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
-#include "forms/Platform.h"
 #include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
+#include "forms/runtime/MessageBox.h"
+#include "forms/runtime/Platform.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -21,6 +21,7 @@
 
 namespace {
 Form* mainForm = nullptr;
+void (*eventHandledHook)(Form&) = nullptr;
 
 // A window manager that stretches the window again straight after it was put back means it:
 // within this time the window gives in rather than fight it.
@@ -39,6 +40,8 @@ void Form::registerControlKind(ControlKind kind, ControlFactory factory)
 {
     factories()[kind] = std::move(factory);
 }
+
+void Form::setEventHandledHook(void (*hook)(Form& form)) { eventHandledHook = hook; }
 
 Form::Form(const FormDescription& description, QWidget* parent)
     : QWidget(parent), description_(description)
@@ -60,8 +63,10 @@ Form::Form(const FormDescription& description, QWidget* parent)
     fitToScreen();
     build();
     applyTabOrder();
-    if (!parent && !mainForm)
+    if (!parent && !mainForm) {
         mainForm = this;
+        setMessageBoxOwner(this);
+    }
     restoreTimer_.setSingleShot(true);
     restoreTimer_.setInterval(kSettleMs);
     connect(&restoreTimer_, &QTimer::timeout, this, &Form::restoreFixedGeometry);
@@ -69,8 +74,10 @@ Form::Form(const FormDescription& description, QWidget* parent)
 
 Form::~Form()
 {
-    if (mainForm == this)
+    if (mainForm == this) {
         mainForm = nullptr;
+        setMessageBoxOwner(nullptr);
+    }
 }
 
 Form* Form::mainWindow() { return mainForm; }
@@ -281,8 +288,8 @@ void Form::bind(const char* controlName, const char* handlerName, std::function<
     auto dispatch = [this, handlerName, handler = std::move(handler)] {
         Platform::dispatch(handlerName, handler);
         // A screen reader hears what a handler changed only once it has run to its end.
-        if (QAccessible::isActive())
-            Accessibility::eventHandled(*this);
+        if (eventHandledHook && QAccessible::isActive())
+            eventHandledHook(*this);
     };
     if (auto* button = dynamic_cast<CommandButton*>(source))
         connect(button, &QAbstractButton::clicked, this, dispatch);
@@ -296,6 +303,16 @@ void Form::bindLoad(const char* handlerName, std::function<void()> handler)
 {
     loadName_ = handlerName;
     load_ = std::move(handler);
+}
+
+int Form::run()
+{
+    raiseLoad();
+    if (!Platform::hasEnded()) {
+        show();
+        focusFirstTabStop();
+    }
+    return Platform::exec();
 }
 
 void Form::raiseLoad()

@@ -24,6 +24,9 @@ public:
     // Makes a control of a kind that the forms layer does not know itself.
     using ControlFactory = std::function<Control*(const ControlDescription&, QWidget* parent)>;
     static void registerControlKind(ControlKind kind, ControlFactory factory);
+    // Called after each event handed to a handler, only while assistive technology listens:
+    // how a screen reader hears what the event changed (set by Accessibility::install).
+    static void setEventHandledHook(void (*hook)(Form& form));
 
     explicit Form(const FormDescription& description, QWidget* parent = nullptr);
     ~Form() override;
@@ -50,7 +53,10 @@ public:
     std::vector<Control*> controls() const;
     std::vector<const WindowlessControl*> windowlessControls() const;
 
-    // Raises Load through the platform's dispatch; the platform shows the window afterwards.
+    // Raises Load, shows the window and runs the event loop until the program ends; returns
+    // the status the process ends with.
+    int run();
+    // Raises Load through the platform's dispatch; run() shows the window afterwards.
     void raiseLoad();
     // Gives the focus to the first control in tab order that can take it.
     void focusFirstTabStop();

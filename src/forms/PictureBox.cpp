@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/PictureBox.h"
 
-#include "forms/NumberText.h"
+#include "core/NumberText.h"
 
 #include <QPainter>
 #include <QPaintEvent>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Timer.h"
 
-#include "forms/TimerOptions.h"
+#if EAPPROX_TEST_SEAMS
+#include "testing/TimerOptions.h"
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +21,14 @@
 #include <chrono>
 
 namespace {
+#if !EAPPROX_TEST_SEAMS
+// The program keeps time one way; only a build with its test seams lets a test choose another.
+struct TimerOptions {
+    bool portableWake = false;
+    std::function<std::int64_t()> clockNs;
+};
+#endif
+
 TimerOptions& options()
 {
     static TimerOptions current;
@@ -60,7 +70,9 @@ bool isInput(const QObject* watched, const QEvent* event)
 }
 } // namespace
 
+#if EAPPROX_TEST_SEAMS
 void setTimerOptions(TimerOptions chosen) { options() = std::move(chosen); }
+#endif
 
 Timer::Timer(const ControlDescription& description, QObject* parent)
     : QObject(parent), Control(description), interval_(description.interval),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "media/MMControl.h"
 
-#include "approx/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "forms/Form.h"
 #include "media/SoundDevice.h"
 
@@ -38,7 +38,9 @@ void MMControl::SetProperty(int dispId, const QString& value)
         throw RuntimeError(RuntimeErrors::ControlFailure,
                            "MMControl1: no property with dispatch id " + std::to_string(dispId));
     }
+#if EAPPROX_TEST_SEAMS
     emit propertySet(dispId, value, references());
+#endif
 }
 
 void MMControl::runCommand(const QString& command)

@@ -8,7 +8,8 @@
 struct Pcm {
     int rate = 0;
     int channels = 0;
-    // 8 (unsigned), 16 or 32 (signed); 24-bit files are widened to 32 on reading.
+    // 8 (unsigned), 16, 24 (packed) or 32 (signed), as the file holds them; an output that
+    // cannot take them converts (PcmConversion.h).
     int bits = 0;
     QByteArray frames;
 

@@ -3,7 +3,7 @@
 
 #include "media/ChimePlayer.h"
 
-#include "forms/Platform.h"
+#include "forms/runtime/Platform.h"
 
 #include <QDeadlineTimer>
 #include <QList>

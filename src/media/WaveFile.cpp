@@ -55,19 +55,6 @@ bool isPlayable(const char* fmt, Format* format)
            byteRate == quint64(format->rate) * format->blockAlign;
 }
 
-// The sink takes no packed 24-bit samples; the same values in the top bytes of 32 sound alike.
-QByteArray widened24(const char* data, qsizetype samples)
-{
-    QByteArray out(samples * 4, '\0');
-    char* to = out.data();
-    for (qsizetype i = 0; i < samples; ++i) {
-        to[4 * i + 1] = data[3 * i];
-        to[4 * i + 2] = data[3 * i + 1];
-        to[4 * i + 3] = data[3 * i + 2];
-    }
-    return out;
-}
-
 std::optional<Pcm> fail(QString* problem, const QString& text)
 {
     *problem = text;
@@ -116,13 +103,8 @@ std::optional<Pcm> WaveFile::parse(const QByteArray& bytes, QString* problem)
             pcm.rate = int(format.rate);
             pcm.channels = format.channels;
             const qsizetype length = qsizetype(frames * format.blockAlign);
-            if (format.bits == 24) {
-                pcm.bits = 32;
-                pcm.frames = widened24(p + body, length / 3);
-            } else {
-                pcm.bits = format.bits;
-                pcm.frames = bytes.mid(qsizetype(body), length);
-            }
+            pcm.bits = format.bits;
+            pcm.frames = bytes.mid(qsizetype(body), length);
             return pcm;
         }
         // A chunk of odd size is followed by one pad byte.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Built from the core's sources with no Qt on the include path: a dependency on Qt or on the
 // widgets would fail this build.
-#include "approx/ApproxState.h"
-#include "approx/RuntimeError.h"
-#include "approx/testing/ApproxStateTesting.h"
+#include "core/ApproxState.h"
+#include "core/RuntimeError.h"
+#include "testing/ApproxStateTesting.h"
 
 #include <cstdio>
 

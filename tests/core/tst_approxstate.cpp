@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "approx/ApproxState.h"
-#include "approx/RuntimeError.h"
-#include "approx/testing/ApproxStateTesting.h"
+#include "core/ApproxState.h"
+#include "core/RuntimeError.h"
+#include "testing/ApproxStateTesting.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/NumberText.h"
+#include "core/NumberText.h"
 
 #include <QTest>
 

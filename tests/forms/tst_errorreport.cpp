@@ -6,8 +6,8 @@
 #include "BoxAnswerer.h"
 #include "FormFixture.h"
 
-#include "approx/RuntimeError.h"
-#include "forms/FaultInjection.h"
+#include "core/RuntimeError.h"
+#include "testing/FaultInjection.h"
 #include "media/MMControl.h"
 
 #include <QTemporaryFile>

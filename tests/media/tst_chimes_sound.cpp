@@ -5,7 +5,7 @@
 // its audible part, and with the same notes in the same order. Every call that reaches the sound
 // output is checked to come from the sound thread, never from the window's.
 
-#include "media/OutputPluginSeam.h"
+#include "testing/OutputPluginSeam.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
 #include "media/SoundOutputFactory.h"

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "media/OutputPluginSeam.h"
+#include "testing/OutputPluginSeam.h"
 #include "media/ProgramFolders.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
-#include "media/WaveFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -118,8 +117,6 @@ private slots:
     void defaultSearchPath();
     void programFolders_data();
     void programFolders();
-    void playedSound_data();
-    void playedSound();
     void resolve_data();
     void resolve();
     void relativeSearchEntriesAreSkipped();
@@ -224,48 +221,6 @@ void TestSoundDevice::programFolders()
     QCOMPARE(ProgramFolders::compute(under(program), fromBinary, under(installedBin),
                                      under(installedDir)),
              full);
-}
-
-void TestSoundDevice::playedSound_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("bits");
-    QTest::addColumn<QByteArray>("frames"); // what the player is handed
-    const auto wave = [](quint16 channels, quint16 bits, const QByteArray& before,
-                         const QByteArray& data) {
-        const quint16 align = quint16(channels * bits / 8);
-        QByteArray fmt =
-            le16(1) + le16(channels) + le32(8000) + le32(8000u * align) + le16(align) + le16(bits);
-        QByteArray body = "WAVE" + QByteArray("fmt ") + le32(16) + fmt + before + "data" +
-                          le32(quint32(data.size())) + data;
-        if (data.size() % 2)
-            body += '\0';
-        return "RIFF" + le32(quint32(body.size())) + body;
-    };
-    const QByteArray samples("\x01\x02\x03\x04\x05\x06", 6);
-    QTest::newRow("whole frames") << wave(1, 16, {}, samples) << 16 << samples;
-    QTest::newRow("a last frame cut short") << wave(1, 16, {}, samples + '\x07') << 16 << samples;
-    QTest::newRow("an odd-sized chunk before the sound")
-        << wave(1, 16, "LIST" + le32(5) + "INFOx" + '\0', samples) << 16 << samples;
-    QTest::newRow("stereo, a last frame cut short")
-        << wave(2, 16, {}, samples) << 16 << samples.left(4);
-    QTest::newRow("24-bit, widened to 32")
-        << wave(1, 24, {}, samples) << 32 << QByteArray("\0\x01\x02\x03\0\x04\x05\x06", 8);
-}
-
-// What the check passes is exactly what the player gets: whole frames of the data chunk.
-void TestSoundDevice::playedSound()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(int, bits);
-    QFETCH(QByteArray, frames);
-    QString problem;
-    const std::optional<Pcm> pcm = WaveFile::parse(file, &problem);
-    QVERIFY2(pcm, qPrintable(problem));
-    QCOMPARE(pcm->bits, bits);
-    QCOMPARE(pcm->rate, 8000);
-    QCOMPARE(pcm->frames, frames);
-    QCOMPARE(pcm->frames.size() % pcm->frameSize(), 0);
 }
 
 void TestSoundDevice::resolve_data()

@@ -183,7 +183,7 @@ int answerYes(int argc, char** argv)
         std::fflush(stdout);
     });
     QTimer::singleShot(100, &form, [&form] { click(form.Command3()); });
-    return Platform::run(form);
+    return form.run();
 }
 
 int main(int argc, char** argv)

@@ -3,10 +3,11 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
-#include "forms/FaultInjection.h"
-#include "forms/Platform.h"
-#include "forms/PlatformTesting.h"
-#include "forms/TimerOptions.h"
+#include "testing/FaultInjection.h"
+#include "forms/Forms.h"
+#include "forms/runtime/Platform.h"
+#include "testing/PlatformTesting.h"
+#include "testing/TimerOptions.h"
 #include "media/MMControl.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ public:
         if (done)
             return;
         done = true;
-        Platform::initialize(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        Forms::initialize(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         Platform::setTitle(QString::fromUtf16(kProgramTitle));
         MMControl::registerKind();
     }

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "forms/runtime/Platform.h"
+
+#include "core/RuntimeError.h"
+#include "forms/runtime/MessageBox.h"
+#include "forms/runtime/OpenBoxes.h"
+#if EAPPROX_TEST_SEAMS
+#include "testing/PlatformTesting.h"
+#endif
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+bool ending = false; // a run-time error is being reported
+bool ended = false;
+int status = 0;
+#if EAPPROX_TEST_SEAMS
+std::function<void(int)> endHook;
+#endif
+QString boxTitle;
+std::optional<int> runResult;
+
+void endProcess(int exitStatus)
+{
+    // Hidden, not closed: closing the last window would quit with status 0.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widget->hide();
+    QCoreApplication::exit(exitStatus);
+}
+} // namespace
+
+int Platform::exec()
+{
+    if (ended)
+        return *(runResult = status);
+    return *(runResult = QCoreApplication::exec());
+}
+
+std::optional<int> Platform::finalStatus() { return runResult; }
+
+void Platform::dispatch(const char* handlerName, const std::function<void()>& handler)
+{
+    if (ending || ended)
+        return;
+    // A handler already running (the tick that shows the end-of-count box) goes on; a new one
+    // would act on a window the user was told to answer first.
+    if (OpenBoxes::any())
+        return;
+    try {
+        handler();
+    } catch (const RuntimeError& error) {
+        reportRuntimeError(error);
+        End(RuntimeErrorExitStatus);
+    } catch (const std::exception& error) {
+        reportRuntimeError(RuntimeError(RuntimeErrors::ControlFailure,
+                                        std::string(handlerName) + ": " + error.what()));
+        End(RuntimeErrorExitStatus);
+    }
+}
+
+void Platform::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Platform::End(int exitStatus)
+{
+    if (ended)
+        return;
+    ended = true;
+    status = exitStatus;
+#if EAPPROX_TEST_SEAMS
+    if (endHook) {
+        endHook(exitStatus);
+        return;
+    }
+#endif
+    endProcess(exitStatus);
+}
+
+bool Platform::hasEnded() { return ended; }
+
+#if EAPPROX_TEST_SEAMS
+void PlatformTesting::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
+
+void PlatformTesting::reset()
+{
+    ending = false;
+    ended = false;
+    status = 0;
+}
+#endif
+
+void Platform::reportRuntimeError(const RuntimeError& error)
+{
+    ending = true;
+    const QString text = QStringLiteral("実行時エラー '%1':\n\n%2")
+                             .arg(error.number())
+                             .arg(QString::fromStdString(error.text()));
+    // The window speaks Japanese; our lines on stderr are English, like the rest of them.
+    std::fprintf(stderr, "eapprox: run-time error %d: %s\n", error.number(),
+                 error.englishText().c_str());
+    MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
+}
+
+void Platform::setTitle(const QString& newTitle) { boxTitle = newTitle; }
+
+QString Platform::title() { return boxTitle; }

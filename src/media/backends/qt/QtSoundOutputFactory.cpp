@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: MIT
+#include "media/backends/qt/QtSoundOutputFactory.h"
+
+#include "media/backends/qt/QtSoundOutput.h"
+
+SoundOutput* QtSoundOutputFactory::create(QObject* parent) { return new QtSoundOutput(parent); }

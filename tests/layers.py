@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# usage: layers.py <src folder>
+#
+# Draws the includes of the sources and fails on one that goes up a layer, on a Qt header in the
+# core, on a file of the program that includes a test seam outside the seam switch, and on any
+# circle of includes. A file and its header are one node: X.cpp including Y.h and Y.cpp
+# including X.h is a circle.
+import os
+import re
+import sys
+
+# Lowest first; a file may include its own layer and those below it. The longest prefix wins.
+LAYERS = [
+    ("core", 0),
+    ("forms/runtime", 1),
+    ("forms", 2),
+    ("media", 3),
+    ("app", 4),
+]
+# The seams sit beside the layers: they may include anything, and the program includes them
+# only where the seam switch compiles them in.
+TESTING = "testing"
+SWITCH = "EAPPROX_TEST_SEAMS"
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+DIRECTIVE = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)")
+
+
+def folder_of(path):
+    return os.path.dirname(path).replace(os.sep, "/")
+
+
+def layer_of(path):
+    folder = folder_of(path)
+    best = None
+    for prefix, rank in LAYERS:
+        if folder == prefix or folder.startswith(prefix + "/"):
+            if best is None or len(prefix) > len(best[0]):
+                best = (prefix, rank)
+    return best
+
+
+def is_testing(path):
+    folder = folder_of(path)
+    return folder == TESTING or folder.startswith(TESTING + "/")
+
+
+def includes_of(full):
+    """(line number, bracket, name, under the seam switch) of every include in the file."""
+    found = []
+    stack = []  # per open #if: whether its branch now holds only with the seams compiled in
+    with open(full, encoding="utf-8") as source:
+        for number, line in enumerate(source, 1):
+            directive = DIRECTIVE.match(line)
+            if directive:
+                word, rest = directive.group(1), directive.group(2).strip()
+                if word in ("if", "ifdef"):
+                    stack.append(rest == SWITCH)
+                elif word == "ifndef":
+                    stack.append(False)
+                elif word == "elif" and stack:
+                    stack[-1] = False
+                elif word == "else" and stack:
+                    stack[-1] = False
+                elif word == "endif" and stack:
+                    stack.pop()
+                continue
+            include = INCLUDE.match(line)
+            if include:
+                found.append((number, include.group(1), include.group(2), any(stack)))
+    return found
+
+
+def node(path):
+    return os.path.splitext(path)[0]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: layers.py <src folder>", file=sys.stderr)
+        return 2
+    root = sys.argv[1]
+    files = []
+    for folder, _, names in os.walk(root):
+        for name in names:
+            if name.endswith((".cpp", ".h")):
+                files.append(os.path.relpath(os.path.join(folder, name), root))
+    if not files:
+        print(f"FAIL: no sources under {root}")
+        return 1
+
+    failures = []
+    edges = {}
+    for path in sorted(files):
+        here = layer_of(path)
+        if here is None and not is_testing(path):
+            failures.append(f"{path}: in no layer")
+            continue
+        for number, bracket, name, seamed in includes_of(os.path.join(root, path)):
+            where = f"{path}:{number}: {name}"
+            if bracket == "<":
+                if here and here[1] == 0 and name.startswith("Q"):
+                    failures.append(f"{where}: the core takes the standard library only")
+                continue
+            if not os.path.isfile(os.path.join(root, name)):
+                continue  # generated (a .moc) or beside the file
+            edges.setdefault(node(path), set()).add(node(name))
+            if is_testing(path):
+                continue
+            if is_testing(name):
+                if not seamed:
+                    failures.append(f"{where}: a test seam outside #if {SWITCH}")
+                continue
+            there = layer_of(name)
+            if there is None:
+                failures.append(f"{where}: in no layer")
+            elif there[1] > here[1]:
+                failures.append(f"{where}: {here[0]} includes {there[0]}, a layer above it")
+
+    # Circles, by depth-first search over the nodes; each reported once, from its first node.
+    state = {}
+    reported = set()
+
+    def visit(current, trail):
+        state[current] = "open"
+        trail.append(current)
+        for following in sorted(edges.get(current, ())):
+            if following == current:
+                continue
+            if state.get(following) == "open":
+                circle = trail[trail.index(following):] + [following]
+                key = frozenset(circle)
+                if key not in reported:
+                    reported.add(key)
+                    failures.append("circle: " + " -> ".join(circle))
+            elif following not in state:
+                visit(following, trail)
+        trail.pop()
+        state[current] = "done"
+
+    for start in sorted(edges):
+        if start not in state:
+            visit(start, [])
+
+    for failure in failures:
+        print(f"FAIL: {failure}")
+    print(f"{len(files)} files, {sum(len(v) for v in edges.values())} includes between nodes, "
+          f"{len(failures)} faults")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

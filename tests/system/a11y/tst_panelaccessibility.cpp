@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+#include "BoxAnswerer.h"
+#include "FormFixture.h"
+
+#include "testing/ApproxStateTesting.h"
+#include "forms/Accessibility.h"
+#include "forms/CommandButton.h"
+#include "forms/PictureBox.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+// What a screen reader would have been told, as the platform bridge receives it.
+struct Heard {
+    QObject* object;
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;
+};
+std::vector<Heard> heard;
+
+void record(QAccessibleEvent* event)
+{
+    const auto type = event->type();
+    if (type != QAccessible::NameChanged && type != QAccessible::ValueChanged &&
+        type != QAccessible::ObjectShow)
+        return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    heard.push_back({event->object(), type, iface ? iface->role() : QAccessible::NoRole,
+                     iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// The texts of the announcements made so far: a notification is spoken when it is shown.
+QStringList announcements()
+{
+    QStringList texts;
+    for (const Heard& entry : heard)
+        if (entry.type == QAccessible::ObjectShow && entry.role == QAccessible::Notification)
+            texts << entry.name;
+    return texts;
+}
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    Q_ASSERT(iface);
+    return iface;
+}
+
+QString shown(const PictureBox& panel) { return panel.text().trimmed(); }
+} // namespace
+
+class TestPanelAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { heard.clear(); }
+    void panelIsStaticText_data();
+    void panelIsStaticText();
+    void emptyPanelHasNoValue();
+    void qtControls_data();
+    void qtControls();
+    void windowReadsTheFormula();
+    void announcedAtTheMoments_data();
+    void announcedAtTheMoments();
+    void announcementIsUnseen();
+
+private:
+    QAccessible::UpdateHandler previousHandler_ = nullptr;
+};
+
+void TestPanelAccessibility::initTestCase()
+{
+    FormFixture::initializePlatform();
+    // The platform's bridge turns active once it has reached the accessibility bus; from then
+    // on the events come here instead of going out to it.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    previousHandler_ = QAccessible::installUpdateHandler(record);
+}
+
+void TestPanelAccessibility::cleanupTestCase()
+{
+    QAccessible::installUpdateHandler(previousHandler_);
+}
+
+void TestPanelAccessibility::panelIsStaticText_data()
+{
+    QTest::addColumn<QByteArray>("panel");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("printed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("n") << QByteArray("Picture2") << QStringLiteral("ｎ＝") << 2147483647.0
+                       << QStringLiteral("2147483647");
+    QTest::newRow("e") << QByteArray("Picture1") << QStringLiteral("ｅ＝") << 2.7182818265603474
+                       << QStringLiteral("2.71828182656035");
+    QTest::newRow("negative") << QByteArray("Picture1") << QStringLiteral("ｅ＝") << -0.5
+                              << QStringLiteral("-0.5");
+}
+
+void TestPanelAccessibility::panelIsStaticText()
+{
+    QFETCH(QByteArray, panel);
+    QFETCH(QString, label);
+    QFETCH(double, printed);
+    QFETCH(QString, name);
+    FormFixture form;
+    auto& box = form->control<PictureBox>(panel.constData());
+    if (printed == double(std::int32_t(printed)))
+        box.Print(std::int32_t(printed));
+    else
+        box.Print(printed);
+    // Printed numbers carry a sign position; the name is the number alone.
+    QVERIFY(box.text().startsWith(u' ') || box.text().startsWith(u'-'));
+
+    QAccessibleInterface* iface = accessible(&box);
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Value), name);
+    QCOMPARE(iface->text(QAccessible::Description), label);
+    QCOMPARE(Accessibility::labelFor(box), label);
+    QVERIFY(!iface->state().focusable);
+    QVERIFY(!iface->state().disabled);
+    QAccessibleValueInterface* value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toDouble(), name.toDouble());
+    // Only the program writes into a panel.
+    value->setCurrentValue(1.0);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestPanelAccessibility::emptyPanelHasNoValue()
+{
+    FormFixture form;
+    QAccessibleInterface* iface = accessible(&form->Picture2());
+    QCOMPARE(iface->text(QAccessible::Name), QString());
+    QVERIFY(!iface->valueInterface()->currentValue().isValid());
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("ｎ＝"));
+    // A description given to the widget itself takes the label's place.
+    form->Picture2().setAccessibleDescription(QStringLiteral("count"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("count"));
+}
+
+void TestPanelAccessibility::qtControls_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<bool>("checked");
+    auto row = [](const char* control, QAccessible::Role role, const char16_t* name, bool disabled,
+                  bool checked) {
+        QTest::newRow(control) << QByteArray(control) << int(role) << QString::fromUtf16(name)
+                               << disabled << checked;
+    };
+    row("Command1", QAccessible::Button, u"計算開始", false, false);
+    row("Command2", QAccessible::Button, u"計算停止", true, false);
+    row("Command3", QAccessible::Button, u"終\u3000了", false, false);
+    row("Command4", QAccessible::Button, u"初期化", true, false);
+    row("Option1", QAccessible::RadioButton, u"高\u3000速", false, false);
+    row("Option3", QAccessible::RadioButton, u"低\u3000速", false, true);
+}
+
+void TestPanelAccessibility::qtControls()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(bool, disabled);
+    QFETCH(bool, checked);
+    FormFixture form;
+    QAccessibleInterface* iface = accessible(dynamic_cast<QObject*>(form->findControl(control)));
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(bool(iface->state().disabled), disabled);
+    QCOMPARE(bool(iface->state().checked), checked);
+}
+
+void TestPanelAccessibility::windowReadsTheFormula()
+{
+    FormFixture form;
+    QCOMPARE(accessible(form.form.get())->text(QAccessible::Description),
+             QStringLiteral("e = lim (1 + 1/n)^n, n → ∞"));
+}
+
+void TestPanelAccessibility::announcedAtTheMoments_data()
+{
+    // "count" lets the timer tick until both panels show numbers; "end" until the count has
+    // reached the end of its range.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("stop") << QStringList{"start", "count", "stop"};
+    QTest::newRow("stop before a tick") << QStringList{"start", "stop"};
+    QTest::newRow("stop, initialize") << QStringList{"start", "count", "stop", "initialize"};
+    QTest::newRow("initialize blank panels") << QStringList{"start", "stop", "initialize"};
+    QTest::newRow("resume, stop again")
+        << QStringList{"start", "count", "stop", "start", "count", "stop"};
+    QTest::newRow("end of the count, initialize")
+        << QStringList{"start", "count", "end", "initialize"};
+    QTest::newRow("exit answered No")
+        << QStringList{"start", "count", "stop", "exit", "initialize"};
+}
+
+void TestPanelAccessibility::announcedAtTheMoments()
+{
+    QFETCH(QStringList, steps);
+    const FormFixture::RealTimer realTimer;
+    FormFixture form;
+    PictureBox& count = form->Picture2();
+    PictureBox& value = form->Picture1();
+    QStringList expected;
+    for (const QString& step : steps) {
+        const bool blank = shown(count).isEmpty() && shown(value).isEmpty();
+        if (step == "start") {
+            form->Command1().click();
+        } else if (step == "count") {
+            const QString before = shown(count);
+            QTRY_VERIFY(!shown(value).isEmpty() && shown(count) != before);
+            // A thousand changes a second are not told while the count runs.
+            QCOMPARE(announcements(), expected);
+            for (const Heard& entry : heard)
+                if (entry.type != QAccessible::ObjectShow)
+                    QVERIFY(entry.object != &count && entry.object != &value);
+        } else if (step == "stop") {
+            form->Command2().click();
+            if (!blank)
+                expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+        } else if (step == "initialize") {
+            form->Command4().click();
+            if (!blank)
+                expected << QStringLiteral("ｎ＝、ｅ＝ を消去しました");
+        } else if (step == "end") {
+            // The count runs into the end of its range, the box says so; once it is answered
+            // the stop is told as the stop button's is.
+            BoxAnswerer ok(QMessageBox::Ok);
+            ApproxStateTesting::setCount(form->state(), 2147483646);
+            QTRY_VERIFY(ok.answered);
+            expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+            QCOMPARE(shown(count), QStringLiteral("2147483647"));
+        } else if (step == "exit") {
+            BoxAnswerer no(QMessageBox::No);
+            form->Command3().click();
+            QVERIFY(no.answered);
+        }
+        QCOMPARE(announcements(), expected);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(announcements(), expected);
+}
+
+void TestPanelAccessibility::announcementIsUnseen()
+{
+    const FormFixture::RealTimer realTimer;
+    FormFixture form;
+    form->Command1().click();
+    QTRY_VERIFY(!shown(form->Picture1()).isEmpty());
+    form->Command2().click();
+    QCOMPARE(announcements().size(), 1);
+    auto* announcer = qobject_cast<QWidget*>(heard.back().object);
+    QVERIFY(announcer);
+    QCOMPARE(announcer->window(), form.form.get());
+    QVERIFY(announcer->isVisible());
+    // Nothing to see, nothing to click or tab to.
+    QVERIFY(announcer->size().isEmpty());
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QAccessibleInterface* iface = accessible(announcer);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QVERIFY(!iface->state().focusable);
+    // The panels' own names stay their numbers.
+    QCOMPARE(accessible(&form->Picture2())->text(QAccessible::Name), shown(form->Picture2()));
+}
+
+QTEST_MAIN(TestPanelAccessibility)
+#include "tst_panelaccessibility.moc"
