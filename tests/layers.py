@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# usage: layers.py <src folder>
+# usage: layers.py <src folder> [--graph]
 #
 # Draws the includes of the sources and fails on one that goes up a layer, on a Qt header in the
 # core, on a file of the program that includes a test seam outside the seam switch, and on any
@@ -77,10 +77,11 @@ def node(path):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: layers.py <src folder>", file=sys.stderr)
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--graph"):
+        print("usage: layers.py <src folder> [--graph]", file=sys.stderr)
         return 2
     root = sys.argv[1]
+    between = set()  # (from layer, to layer), for --graph
     files = []
     for folder, _, names in os.walk(root):
         for name in names:
@@ -106,6 +107,10 @@ def main():
             if not os.path.isfile(os.path.join(root, name)):
                 continue  # generated (a .moc) or beside the file
             edges.setdefault(node(path), set()).add(node(name))
+            ends = [TESTING if is_testing(p) else layer_of(p)[0] if layer_of(p) else "?"
+                    for p in (path, name)]
+            if ends[0] != ends[1]:
+                between.add(tuple(ends))
             if is_testing(path):
                 continue
             if is_testing(name):
@@ -143,6 +148,9 @@ def main():
         if start not in state:
             visit(start, [])
 
+    if len(sys.argv) == 3:
+        for source in sorted({a for a, _ in between}):
+            print(f"{source} -> " + ", ".join(sorted(b for a, b in between if a == source)))
     for failure in failures:
         print(f"FAIL: {failure}")
     print(f"{len(files)} files, {sum(len(v) for v in edges.values())} includes between nodes, "

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/Form1Description.h"
 #include "forms/Forms.h"
+#include "forms/runtime/HeldMessages.h"
 #include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
 
@@ -15,15 +16,8 @@
 #include <vector>
 
 namespace {
-struct HeldMessage {
-    QtMsgType type;
-    std::string category;
-    QString text;
-};
-
 const char* guardedProgram = nullptr;
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage>* heldMessages = nullptr;
+HeldMessages* startUpMessages = nullptr;
 
 // Which display could not be opened, as the user would name it.
 QByteArray displayName()
@@ -41,30 +35,24 @@ QByteArray displayName()
 
 // While the platform plugin starts, its complaints are held back: when it cannot start at all,
 // Qt ends in a fatal message and an abort, and the user gets one line and status 1 instead.
-void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void cannotStart()
 {
-    if (type == QtFatalMsg) {
-        const QByteArray name = displayName();
-        std::fprintf(stderr, "%s: cannot open the display %s\n", guardedProgram, name.constData());
-        std::fflush(stderr);
-        // Straight out: Qt is half started, and its abort would follow on return.
-        std::_Exit(EXIT_FAILURE);
-    }
-    heldMessages->push_back({type, context.category ? context.category : "", text});
+    const QByteArray name = displayName();
+    std::fprintf(stderr, "%s: cannot open the display %s\n", guardedProgram, name.constData());
+    std::fflush(stderr);
+    // Straight out: Qt is half started, and its abort would follow on return.
+    std::_Exit(EXIT_FAILURE);
 }
 
 void releaseStartUpMessages()
 {
-    if (!heldMessages)
+    if (!startUpMessages)
         return;
-    qInstallMessageHandler(previousHandler);
-    std::vector<HeldMessage> held = std::move(*heldMessages);
-    delete heldMessages;
-    heldMessages = nullptr;
-    for (HeldMessage& message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
-        qt_message_output(message.type, context, message.text);
-    }
+    const std::vector<HeldMessages::Message> held = startUpMessages->take();
+    delete startUpMessages;
+    startUpMessages = nullptr;
+    for (const HeldMessages::Message& message : held)
+        HeldMessages::passOn(message);
 }
 } // namespace
 
@@ -107,8 +95,7 @@ bool Program::prepare(const char* programName)
     if (reportMissingDisplay(programName))
         return false;
     guardedProgram = programName;
-    heldMessages = new std::vector<HeldMessage>;
-    previousHandler = qInstallMessageHandler(startUpMessages);
+    startUpMessages = new HeldMessages(&cannotStart);
     return true;
 }
 

@@ -38,8 +38,8 @@ TickOutcome RunTick(ApproxState& state, const SpeedOptions& options, const Resul
             throw;
         return TickOutcome::CountAtEnd;
     }
-    state.Evaluate();
+    const double value = state.Evaluate();
     ShowInPanel(panels.count, state.n());
-    ShowInPanel(panels.value, state.eApprox());
+    ShowInPanel(panels.value, value);
     return TickOutcome::Shown;
 }

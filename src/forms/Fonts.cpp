@@ -59,10 +59,13 @@ QFont Fonts::resolve(const FontDescription& description)
     // Pixels, not points: the layout is fixed in pixels at 96 dpi whatever DPI the display
     // reports; Qt's scale factor still scales the whole window.
     qfont.setPixelSize(pixelSize(font.points));
-    qfont.setWeight(QFont::Normal);
-    qfont.setItalic(false);
-    qfont.setUnderline(false);
-    qfont.setStrikeOut(false);
+    // Every attribute is set from the row, none left to Qt: one left unset would be taken from
+    // the desktop's own font (a desktop may well choose a bold or light face for its controls),
+    // and the window would no longer look as designed.
+    qfont.setWeight(QFont::Weight(font.weight));
+    qfont.setItalic(font.italic);
+    qfont.setUnderline(font.underline);
+    qfont.setStrikeOut(font.strikeOut);
     qfont.setStyleStrategy(QFont::PreferAntialias);
     if (isPGothic(face) && !pGothicInstalled())
         qfont.setStretch(kSubstituteStretch);

@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace {
 Form* mainForm = nullptr;
@@ -171,6 +173,7 @@ void Form::build()
     for (const ControlDescription& row : rows)
         if (row.kind == ControlKind::Frame)
             create(row);
+    // In table order: the windowless controls are painted in the order they are made.
     for (const ControlDescription& row : rows)
         if (row.kind != ControlKind::Frame)
             create(row);
@@ -181,14 +184,6 @@ void Form::build()
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         if (auto* widget = dynamic_cast<QWidget*>(byName_.at(it->name)))
             widget->raise();
-    std::stable_sort(windowless_.begin(), windowless_.end(), [this](const auto& a, const auto& b) {
-        return rowIndex(a->description()) < rowIndex(b->description());
-    });
-}
-
-std::size_t Form::rowIndex(const ControlDescription& row) const
-{
-    return static_cast<std::size_t>(&row - description_.controls.data());
 }
 
 void Form::create(const ControlDescription& row)
@@ -196,7 +191,8 @@ void Form::create(const ControlDescription& row)
     QWidget* parentWidget = this;
     if (row.container) {
         parentWidget = dynamic_cast<QWidget*>(findControl(row.container));
-        Q_ASSERT_X(parentWidget, "Form::create", row.container);
+        if (!parentWidget)
+            throwNoControl("Form::create", row.container);
     }
     Control* created = nullptr;
     QWidget* widget = nullptr;
@@ -229,7 +225,8 @@ void Form::create(const ControlDescription& row)
     }
     case ControlKind::MultimediaControl: {
         auto factory = factories().find(row.kind);
-        Q_ASSERT_X(factory != factories().end(), "Form::create", "no multimedia control");
+        if (factory == factories().end())
+            throwNoControl("Form::create (its kind is not registered)", row.name);
         created = factory->second(row, parentWidget);
         widget = dynamic_cast<QWidget*>(created);
         break;
@@ -266,6 +263,12 @@ void Form::applyTabOrder()
     tabStops_ = stops;
 }
 
+void Form::throwNoControl(const char* where, const char* name)
+{
+    throw std::logic_error(std::string(where) + ": no control \"" + name +
+                           "\" of that kind in the window's table");
+}
+
 Control* Form::findControl(const char* name) const
 {
     const auto it = byName_.find(name);
@@ -296,7 +299,7 @@ void Form::bind(const char* controlName, const char* handlerName, std::function<
     else if (auto* timer = dynamic_cast<Timer*>(source))
         connect(timer, &Timer::timer, this, dispatch);
     else
-        Q_ASSERT_X(false, "Form::bind", controlName);
+        throwNoControl("Form::bind", controlName);
 }
 
 void Form::bindLoad(const char* handlerName, std::function<void()> handler)

@@ -43,11 +43,14 @@ public:
     static QRect fitted(const QRect& frame, const QRect& available);
 
     Control* findControl(const char* name) const;
+    // A name that the table does not hold, or a control of another kind, is a mistake in the
+    // program: it throws while the window is built, in every build, not at the first event.
     template <typename T>
     T& control(const char* name) const
     {
         auto* typed = dynamic_cast<T*>(findControl(name));
-        Q_ASSERT_X(typed, "Form::control", name);
+        if (!typed)
+            throwNoControl("Form::control", name);
         return *typed;
     }
     std::vector<Control*> controls() const;
@@ -72,9 +75,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    [[noreturn]] static void throwNoControl(const char* where, const char* name);
     void build();
     void create(const ControlDescription& row);
-    std::size_t rowIndex(const ControlDescription& row) const;
     void applyTabOrder();
     void fitToScreen();
     bool isStretched() const;

@@ -21,6 +21,11 @@ enum class ControlKind {
 struct FontDescription {
     const char16_t* face = nullptr;
     double points = 0.0;
+    // As a design stores it: 400 normal, 700 bold, the numbers QFont::Weight uses too.
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
 
     bool isDefault() const { return face == nullptr; }
 };

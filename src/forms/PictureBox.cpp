@@ -123,8 +123,5 @@ void PictureBox::paintEvent(QPaintEvent* event)
         if (!glyphs_.draw(painter, *this, baseline, text))
             painter.drawText(baseline, QString::fromStdString(text));
     }
-    if (repaintPending_) {
-        repaintPending_ = false;
-        emit contentShown();
-    }
+    repaintPending_ = false;
 }

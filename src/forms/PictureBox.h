@@ -30,10 +30,6 @@ public:
     // Printed into since it last painted.
     bool repaintPending() const { return repaintPending_; }
 
-signals:
-    // A paint has put changed content on the screen; at most once per paint.
-    void contentShown();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -15,9 +15,9 @@
 #include <string>
 
 namespace {
-bool ending = false; // a run-time error is being reported
-bool ended = false;
-int status = 0;
+bool reportingError = false; // a run-time error is being reported: no handler runs meanwhile
+bool programEnded = false;
+int endStatus = 0; // what End was given
 #if EAPPROX_TEST_SEAMS
 std::function<void(int)> endHook;
 #endif
@@ -35,8 +35,8 @@ void endProcess(int exitStatus)
 
 int Platform::exec()
 {
-    if (ended)
-        return *(runResult = status);
+    if (programEnded)
+        return *(runResult = endStatus);
     return *(runResult = QCoreApplication::exec());
 }
 
@@ -44,7 +44,7 @@ std::optional<int> Platform::finalStatus() { return runResult; }
 
 void Platform::dispatch(const char* handlerName, const std::function<void()>& handler)
 {
-    if (ending || ended)
+    if (reportingError || programEnded)
         return;
     // A handler already running (the tick that shows the end-of-count box) goes on; a new one
     // would act on a window the user was told to answer first.
@@ -66,10 +66,10 @@ void Platform::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvent
 
 void Platform::End(int exitStatus)
 {
-    if (ended)
+    if (programEnded)
         return;
-    ended = true;
-    status = exitStatus;
+    programEnded = true;
+    endStatus = exitStatus;
 #if EAPPROX_TEST_SEAMS
     if (endHook) {
         endHook(exitStatus);
@@ -79,22 +79,22 @@ void Platform::End(int exitStatus)
     endProcess(exitStatus);
 }
 
-bool Platform::hasEnded() { return ended; }
+bool Platform::hasEnded() { return programEnded; }
 
 #if EAPPROX_TEST_SEAMS
 void PlatformTesting::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
 
 void PlatformTesting::reset()
 {
-    ending = false;
-    ended = false;
-    status = 0;
+    reportingError = false;
+    programEnded = false;
+    endStatus = 0;
 }
 #endif
 
 void Platform::reportRuntimeError(const RuntimeError& error)
 {
-    ending = true;
+    reportingError = true;
     const QString text = QStringLiteral("実行時エラー '%1':\n\n%2")
                              .arg(error.number())
                              .arg(QString::fromStdString(error.text()));

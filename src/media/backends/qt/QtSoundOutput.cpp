@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "media/backends/qt/QtSoundOutput.h"
 
+#include "forms/runtime/HeldMessages.h"
 #include "media/PcmConversion.h"
 
 #include <QAudioDevice>
@@ -13,21 +14,6 @@
 #include <utility>
 
 namespace {
-using HeldMessages = QList<std::pair<QtMsgType, QString>>;
-thread_local HeldMessages* heldMessages = nullptr;
-// Read from whichever thread logs meanwhile.
-std::atomic<QtMessageHandler> passOn = nullptr;
-
-void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (heldMessages && type != QtFatalMsg) {
-        heldMessages->append({type, message});
-        return;
-    }
-    if (const QtMessageHandler next = passOn.load())
-        next(type, context, message);
-}
-
 QAudioFormat formatOf(const Pcm& pcm)
 {
     QAudioFormat format;
@@ -50,18 +36,13 @@ QtSoundOutput::~QtSoundOutput() { stop(); }
 // found they are passed on untouched.
 bool QtSoundOutput::hasDevice(QString* reason)
 {
-    HeldMessages held;
-    heldMessages = &held;
-    passOn = qInstallMessageHandler(holdingHandler);
+    HeldMessages hold;
     const bool found = !QMediaDevices::audioOutputs().isEmpty();
-    const QtMessageHandler next = passOn.load();
-    qInstallMessageHandler(next);
-    heldMessages = nullptr;
     QStringList lines;
-    for (const auto& [type, message] : std::as_const(held)) {
-        if (found && next)
-            next(type, QMessageLogContext(), message);
-        lines << message;
+    for (const HeldMessages::Message& message : hold.take()) {
+        if (found)
+            HeldMessages::passOn(message);
+        lines << message.text;
     }
     *reason = lines.join(QStringLiteral("; "));
     return found;
