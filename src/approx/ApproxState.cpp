@@ -2,9 +2,9 @@
 #include "approx/ApproxState.h"
 
 #include "approx/RuntimeError.h"
+#include "core/CorrectlyRoundedPow.h"
 
 #include <cfenv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -42,6 +42,8 @@ double ApproxState::Evaluate()
     volatile double base = q - (-1.0);
     if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW))
         throw RuntimeErrors::divisionByZero();
-    eApprox_ = std::pow(static_cast<double>(base), x);
+    // The power is the core's own, correctly rounded, so that every system shows the same
+    // digits: C libraries' pow differ, some by millions of units in the last place.
+    eApprox_ = CorrectlyRoundedPow(static_cast<double>(base), n_);
     return eApprox_;
 }

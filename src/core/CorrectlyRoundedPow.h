@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+// x^n rounded to the nearest double, ties to even, for every double 1 < x <= 2 and every
+// 1 <= n <= 2^31 - 1: the same bits on every system, since nothing here comes from the C
+// library's pow, exp or log. A result beyond the largest double is +inf with FE_OVERFLOW and
+// FE_INEXACT raised, as IEEE arithmetic rounds it; no other case raises anything but
+// FE_INEXACT. Outside that domain the result is a quiet NaN.
+double CorrectlyRoundedPow(double x, std::int32_t n);
+
+// The two ways it is reached, for the tests. The fast one (1 < x < 2) answers only when its bound
+// on the error leaves no doubt about the rounding (true, with the result); the slow one always
+// answers.
+bool PowFastPath(double x, std::int32_t n, double& result);
+double PowSlowPath(double x, std::int32_t n);
