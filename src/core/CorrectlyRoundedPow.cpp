@@ -129,6 +129,8 @@ constexpr double kLargestExponent = 710.0; // above log(2^1024)
 
 bool PowFastPath(double x, std::int32_t n, double& result)
 {
+    if (!(x > 1.0 && x < 2.0) || n < 1)
+        return false;
     // log x, first step: x - 1 is exact for x in [1, 2].
     const double xm1 = x - 1.0;
     const int i = static_cast<int>(xm1 * kLog1Size);
@@ -138,7 +140,9 @@ bool PowFastPath(double x, std::int32_t n, double& result)
         z1 = twoSum(p.hi - 1.0, p.lo); // p.hi is within 2^-7 of 1: the difference is exact
     }
     // Second step.
-    const int j = static_cast<int>(std::floor(z1.hi * 0x1p17 + 0.5));
+    // Rounded to the nearest integer by truncating a positive number (std::floor may be a call);
+    // a boundary case rounded either way only moves z by 2^-60 more.
+    const int j = static_cast<int>(z1.hi * 0x1p17 + 1024.5) - 1024;
     DoubleDouble z = z1;
     if (j != 0) {
         const Log1Entry& e = kLog2[j - kLog2Min];
@@ -167,8 +171,8 @@ bool PowFastPath(double x, std::int32_t n, double& result)
     }
 
     // exp y = 2^(k/4096) exp t
-    const double kd = std::floor(y.hi * kInvLn2Scaled + 0.5);
-    const int k = static_cast<int>(kd);
+    const int k = static_cast<int>(y.hi * kInvLn2Scaled + 0.5); // y > 0
+    const double kd = k;
     const double th = y.hi - kd * kLn2Part1; // exact: kd * part 1 is, and lies near y.hi
     DoubleDouble t = twoSum(th, -(kd * kLn2Part2));
     t = twoSum(t.hi, t.lo + (y.lo - kd * kLn2Part3));

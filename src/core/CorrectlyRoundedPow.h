@@ -10,8 +10,8 @@
 // FE_INEXACT. Outside that domain the result is a quiet NaN.
 double CorrectlyRoundedPow(double x, std::int32_t n);
 
-// The two ways it is reached, for the tests. The fast one (1 < x < 2) answers only when its bound
-// on the error leaves no doubt about the rounding (true, with the result); the slow one always
-// answers.
+// The two ways it is reached, for the tests. The fast one answers (true, with the result) only
+// for 1 < x < 2 and only when its bound on the error leaves no doubt about the rounding; the
+// slow one always answers.
 bool PowFastPath(double x, std::int32_t n, double& result);
 double PowSlowPath(double x, std::int32_t n);
