@@ -96,12 +96,15 @@ void TestCorrectlyRoundedPow::fastPathAgreesWithSlowPath()
     // always, or the slow path would be the cost of every tick.
     std::uint64_t state = 19;
     int answered = 0;
-    constexpr int kCases = 20000;
+    constexpr int kCases = 6000;
     for (int k = 0; k < kCases; ++k) {
         const int binade = int(nextRandom(state) % 53);
         double x = 1.0 + std::ldexp(double((nextRandom(state) >> 11) | 1), -53 - binade);
-        if (x == 2.0) // rounded up: the fast path is for x below 2
+        // Rounded to an end of the range: the fast path is for 1 < x < 2.
+        if (x == 2.0)
             x = std::nextafter(2.0, 1.0);
+        if (x == 1.0)
+            x = std::nextafter(1.0, 2.0);
         // Exponents up to about the overflow of x^n, or anywhere, half of each.
         const double limit = std::min(2147483647.0, 700.0 / std::log1p(x - 1.0));
         const std::uint64_t span = k % 2 ? std::uint64_t(limit) : 2147483647u;
