@@ -40,8 +40,11 @@
 //
 // The arithmetic relies on IEEE binary64 with round to nearest and no contraction of a * b + c
 // into one fused operation (x86-64's SSE2 on Linux and on Windows alike); the error-free
-// products use the FMA instruction where the compiler is told there is one, otherwise
-// Dekker's split, and both give the same exact result.
+// products use the FMA instruction where the processor has it, otherwise Dekker's split, and
+// both give the same exact result. It must be built with -ffp-contract=off: GCC fuses a * b + c
+// in C++ by default wherever the target has FMA, which would break those error-free sums and
+// products. std::fma is used only where it is that instruction, never
+// the C library's (MinGW's has been inexact).
 
 namespace {
 
@@ -72,26 +75,34 @@ DoubleDouble fastTwoSum(double a, double b)
     return {s, b - (s - a)};
 }
 
-DoubleDouble twoProd(double a, double b)
+#if defined(__GNUC__)
+#define EAPPROX_INLINE [[gnu::always_inline]] inline
+#else
+#define EAPPROX_INLINE inline
+#endif
+
+// a b exactly, as a double and its rounding error: by the fused multiply-add instruction, or by
+// Dekker's split into halves whose products are exact. Both give the same two doubles.
+template <bool kFused> EAPPROX_INLINE DoubleDouble twoProd(double a, double b)
 {
     const double p = a * b;
-#if defined(__FMA__) || defined(__FP_FAST_FMA)
-    return {p, std::fma(a, b, -p)};
-#else
-    constexpr double split = 134217729.0; // 2^27 + 1
-    const double ca = split * a;
-    const double ah = ca - (ca - a);
-    const double al = a - ah;
-    const double cb = split * b;
-    const double bh = cb - (cb - b);
-    const double bl = b - bh;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-#endif
+    if constexpr (kFused) {
+        return {p, std::fma(a, b, -p)};
+    } else {
+        constexpr double split = 134217729.0; // 2^27 + 1
+        const double ca = split * a;
+        const double ah = ca - (ca - a);
+        const double al = a - ah;
+        const double cb = split * b;
+        const double bh = cb - (cb - b);
+        const double bl = b - bh;
+        return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+    }
 }
 
-DoubleDouble mul(DoubleDouble a, DoubleDouble b)
+template <bool kFused> EAPPROX_INLINE DoubleDouble mul(DoubleDouble a, DoubleDouble b)
 {
-    DoubleDouble p = twoProd(a.hi, b.hi);
+    DoubleDouble p = twoProd<kFused>(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
     return fastTwoSum(p.hi, p.lo);
 }
@@ -125,18 +136,14 @@ double scaled(double v, int k)
 constexpr double kFastBound = 0x1p-70;
 constexpr double kLargestExponent = 710.0; // above log(2^1024)
 
-} // namespace
-
-bool PowFastPath(double x, std::int32_t n, double& result)
+template <bool kFused> EAPPROX_INLINE bool fastPath(double x, std::int32_t n, double& result)
 {
-    if (!(x > 1.0 && x < 2.0) || n < 1)
-        return false;
     // log x, first step: x - 1 is exact for x in [1, 2].
     const double xm1 = x - 1.0;
     const int i = static_cast<int>(xm1 * kLog1Size);
     DoubleDouble z1{xm1, 0.0};
     if (i != 0) {
-        const DoubleDouble p = twoProd(x, kLog1[i].r);
+        const DoubleDouble p = twoProd<kFused>(x, kLog1[i].r);
         z1 = twoSum(p.hi - 1.0, p.lo); // p.hi is within 2^-7 of 1: the difference is exact
     }
     // Second step.
@@ -146,12 +153,12 @@ bool PowFastPath(double x, std::int32_t n, double& result)
     DoubleDouble z = z1;
     if (j != 0) {
         const Log1Entry& e = kLog2[j - kLog2Min];
-        const DoubleDouble p = twoProd(z1.hi, e.r);
+        const DoubleDouble p = twoProd<kFused>(z1.hi, e.r);
         const DoubleDouble s = twoSum(e.r - 1.0, p.hi); // r2 - 1 is exact
         z = twoSum(s.hi, s.lo + (p.lo + z1.lo * e.r));
     }
     // log1p z, |z| < 2^-17.99.
-    DoubleDouble square = twoProd(z.hi, z.hi);
+    DoubleDouble square = twoProd<kFused>(z.hi, z.hi);
     square.lo += 2.0 * z.hi * z.lo;
     const double cubic = z.hi * square.hi * (1.0 / 3.0 + z.hi * (-0.25 + z.hi * 0.2));
     DoubleDouble logX = twoSum(z.hi, -0.5 * square.hi);
@@ -163,7 +170,7 @@ bool PowFastPath(double x, std::int32_t n, double& result)
 
     // y = n log x
     const double nd = static_cast<double>(n);
-    DoubleDouble y = twoProd(nd, logX.hi);
+    DoubleDouble y = twoProd<kFused>(nd, logX.hi);
     y = fastTwoSum(y.hi, y.lo + nd * logX.lo);
     if (y.hi > kLargestExponent) {
         result = overflowed();
@@ -176,14 +183,14 @@ bool PowFastPath(double x, std::int32_t n, double& result)
     const double th = y.hi - kd * kLn2Part1; // exact: kd * part 1 is, and lies near y.hi
     DoubleDouble t = twoSum(th, -(kd * kLn2Part2));
     t = twoSum(t.hi, t.lo + (y.lo - kd * kLn2Part3));
-    DoubleDouble tSquare = twoProd(t.hi, t.hi);
+    DoubleDouble tSquare = twoProd<kFused>(t.hi, t.hi);
     tSquare.lo += 2.0 * t.hi * t.lo;
     const double tail = t.hi * tSquare.hi * (1.0 / 6.0 + t.hi * (1.0 / 24.0 + t.hi * (1.0 / 120.0)));
     DoubleDouble s = twoSum(t.hi, 0.5 * tSquare.hi);
     s.lo += t.lo + 0.5 * tSquare.lo + tail;
     DoubleDouble expT = fastTwoSum(1.0, s.hi);
     expT = fastTwoSum(expT.hi, expT.lo + s.lo);
-    const DoubleDouble m = mul(mul(kExp1[(k >> 6) & 63], kExp2[k & 63]), expT);
+    const DoubleDouble m = mul<kFused>(mul<kFused>(kExp1[(k >> 6) & 63], kExp2[k & 63]), expT);
 
     const double bound = m.hi * kFastBound;
     const double below = m.hi + (m.lo - bound);
@@ -192,6 +199,48 @@ bool PowFastPath(double x, std::int32_t n, double& result)
         return false;
     result = scaled(below, k >> kExpBits);
     return true;
+}
+
+bool fastPathSplit(double x, std::int32_t n, double& result)
+{
+    return fastPath<false>(x, n, result);
+}
+
+// The fused multiply-add where the processor has it, chosen when the program runs, since a build
+// for x86-64 may not assume it. The results are the same bits either way.
+#if defined(__GNUC__) && defined(__x86_64__)
+[[gnu::target("fma")]] bool fastPathFused(double x, std::int32_t n, double& result)
+{
+    return fastPath<true>(x, n, result);
+}
+bool hasFusedMultiplyAdd()
+{
+    static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
+#elif defined(__FMA__) || defined(__FP_FAST_FMA)
+bool fastPathFused(double x, std::int32_t n, double& result)
+{
+    return fastPath<true>(x, n, result);
+}
+bool hasFusedMultiplyAdd() { return true; }
+#else
+bool fastPathFused(double x, std::int32_t n, double& result)
+{
+    return fastPath<false>(x, n, result);
+}
+bool hasFusedMultiplyAdd() { return false; }
+#endif
+
+} // namespace
+
+bool PowFastPath(double x, std::int32_t n, double& result, PowProducts products)
+{
+    if (!(x > 1.0 && x < 2.0) || n < 1)
+        return false;
+    if (products == PowProducts::Best && hasFusedMultiplyAdd())
+        return fastPathFused(x, n, result);
+    return fastPathSplit(x, n, result);
 }
 
 namespace {

@@ -13,5 +13,8 @@ double CorrectlyRoundedPow(double x, std::int32_t n);
 // The two ways it is reached, for the tests. The fast one answers (true, with the result) only
 // for 1 < x < 2 and only when its bound on the error leaves no doubt about the rounding; the
 // slow one always answers.
-bool PowFastPath(double x, std::int32_t n, double& result);
+// Split makes it form its exact products without the fused multiply-add even where the
+// processor has one, for the tests to compare the two ways.
+enum class PowProducts { Best, Split };
+bool PowFastPath(double x, std::int32_t n, double& result, PowProducts products = PowProducts::Best);
 double PowSlowPath(double x, std::int32_t n);

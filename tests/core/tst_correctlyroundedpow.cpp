@@ -110,8 +110,13 @@ void TestCorrectlyRoundedPow::fastPathAgreesWithSlowPath()
         const std::uint64_t span = k % 2 ? std::uint64_t(limit) : 2147483647u;
         const auto n = std::int32_t(1 + nextRandom(state) % std::max<std::uint64_t>(span, 1));
         double fast = 0.0;
-        if (!PowFastPath(x, n, fast))
+        const bool fastAnswered = PowFastPath(x, n, fast);
+        // The exact products by fused multiply-add or by splitting are the same bits.
+        double split = 0.0;
+        QCOMPARE(PowFastPath(x, n, split, PowProducts::Split), fastAnswered);
+        if (!fastAnswered)
             continue;
+        QCOMPARE(bitsOf(split), bitsOf(fast));
         ++answered;
         const double slow = PowSlowPath(x, n);
         if (bitsOf(fast) != bitsOf(slow))
