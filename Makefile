@@ -55,6 +55,7 @@ test-deb: test-deps
 # benchmark so that it runs side by side with the program.
 bench: test-deps build
 	bench/previous_design.sh $(CURDIR) $(BUILD_DIR)/bench/previous-design $(JOBS)
+	./$(BUILD_DIR)/bench/eapprox-evaluate-cost
 	./$(BUILD_DIR)/bench/eapprox-bench
 
 # The README's picture, drawn offscreen in the substitute fonts the tests use.

@@ -8,10 +8,11 @@ BUILD="build-essential cmake qt6-base-dev qt6-multimedia-dev qt6-translations-l1
 fonts-ipafont-gothic fonts-liberation2"
 # tests: X server, sound server, accessibility bus, a screen reader with its speech server and
 # the keyboard it is driven by, desktop file checks, a window manager and the tools that drive
-# it, a Wayland compositor with XWayland and Qt's Wayland platform
+# it, a Wayland compositor with XWayland and Qt's Wayland platform, and arbitrary-precision
+# arithmetic for the reference digits of the power
 TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
 orca speech-dispatcher speech-dispatcher-audio-plugins xdotool desktop-file-utils appstream
-openbox wmctrl x11-utils weston xwayland qt6-wayland"
+openbox wmctrl x11-utils weston xwayland qt6-wayland python3-mpmath"
 # deb: the Debian package of the program (debhelper drives the build, lintian checks the result;
 # the package needs no root to build, so no fakeroot)
 DEB="debhelper dpkg-dev lintian"

@@ -3,10 +3,10 @@
 
 #include "core/FirstSelected.h"
 #include "core/RuntimeError.h"
+#include "core/CorrectlyRoundedPow.h"
 
 #include <array>
 #include <cfenv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -47,6 +47,8 @@ double ApproxState::Evaluate()
     // are tested as well so that no fault could pass unreported into the power.
     if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW))
         throw RuntimeErrors::divisionByZero();
-    eApprox_ = std::pow(static_cast<double>(base), x);
+    // The power is the core's own, correctly rounded, so that every system shows the same
+    // digits: C libraries' pow differ, some by millions of units in the last place.
+    eApprox_ = CorrectlyRoundedPow(static_cast<double>(base), n_);
     return eApprox_;
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "core/CorrectlyRoundedPow.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +13,13 @@
 // code: (1 + 1/n)^n in IEEE double with the base rounded to double before the power, printed
 // as printf's %.15g after the blank that stands for a plus sign.
 namespace Reference {
-inline double eApprox(double n) { return std::pow(1.0 + 1.0 / n, n); }
+// The power is the core's correctly rounded one, which tst_correctlyroundedpow and power_sweep
+// check against an arbitrary-precision reference: the C library's pow is not correctly rounded
+// at a few counts (glibc at n = 3481, for one) and would then disagree with the right digits.
+inline double eApprox(double n)
+{
+    return CorrectlyRoundedPow(1.0 + 1.0 / n, static_cast<std::int32_t>(n));
+}
 
 // The lower panel's text for the count n.
 inline QString valueText(double n)
