@@ -44,6 +44,7 @@ void Platform::initialize(QApplication& app)
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtbase);
     Accessibility::install();
+    watchKeyReleases();
 }
 
 int Platform::run(Form& form)
