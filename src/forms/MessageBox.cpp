@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpacerItem>
+#include <QWindow>
 
 namespace {
 // A title bar's icon and its minimize, maximize and close buttons with their gaps, as the
@@ -55,9 +56,10 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && receiver->isWidgetType())
+        // Only the window system's own events carry its time (see FreshKeysOnly).
+        if (event->type() == QEvent::KeyRelease && event->spontaneous())
             releasedAt()[static_cast<const QKeyEvent*>(event)->key()] =
                 static_cast<const QKeyEvent*>(event)->timestamp();
         return false;
@@ -82,8 +84,14 @@ protected:
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
             type != QEvent::ShortcutOverride)
             return false;
+        // The accessibility bridge holds a key back for the screen reader and sends it again
+        // later as a copy without its time: the original was judged here on its way in.
+        if (type != QEvent::ShortcutOverride && !event->spontaneous())
+            return false;
         const auto* widget = qobject_cast<const QWidget*>(receiver);
-        if (!widget || widget->window() != &box_)
+        const bool toBox = widget ? widget->window() == &box_
+                                  : receiver->isWindowType() && receiver == box_.windowHandle();
+        if (!toBox)
             return false;
         const auto& key = *static_cast<const QKeyEvent*>(event);
         if (type == QEvent::KeyRelease)
