@@ -4,9 +4,9 @@
 #include "forms/Form.h"
 #include "forms/OpenBoxes.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QApplication>
 #include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>

@@ -77,7 +77,8 @@ void TestFreshKeys::keysToAnOpenBox_data()
                                                   << "-700 +700 -740 +740 -770" << 0;
     // A button answers Space on its release: an unmarked repeat's release opens the box.
     QTest::newRow("held Space, box opened by the repeat's release")
-        << question << space << "+100 -700" << "+700 -740 +740 -770" << 0;
+        << question << space << "+100 -700"
+        << "+700 -740 +740 -770" << 0;
     QTest::newRow("held Space, repeats unmarked") << question << space << ""
                                                   << "-700 +700 -740 +740 -770" << 0;
     QTest::newRow("held Space, repeats marked") << question << space << ""
@@ -85,13 +86,16 @@ void TestFreshKeys::keysToAnOpenBox_data()
     QTest::newRow("held Enter, message") << message << enter << ""
                                          << "-700 +700 -740 +740 -770" << 0;
     // Pressed while the box is open.
-    QTest::newRow("Enter") << question << enter << "" << "+1500 -1550" << yes;
-    QTest::newRow("Space") << question << space << "" << "+1500 -1550" << yes;
+    QTest::newRow("Enter") << question << enter << ""
+                           << "+1500 -1550" << yes;
+    QTest::newRow("Space") << question << space << ""
+                           << "+1500 -1550" << yes;
     QTest::newRow("Enter after a held Enter") << question << enter << ""
                                               << "-700 +700 -770 +1500" << yes;
     QTest::newRow("Space after a held Space") << question << space << "+100 -700"
                                               << "+700r -770 +1500 -1550" << yes;
-    QTest::newRow("Enter, message") << message << enter << "" << "+1500 -1550" << ok;
+    QTest::newRow("Enter, message") << message << enter << ""
+                                    << "+1500 -1550" << ok;
 }
 
 void TestFreshKeys::keysToAnOpenBox()
