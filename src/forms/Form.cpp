@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -62,6 +63,7 @@ Form::Form(const FormDescription& description, QWidget* parent)
                 Twips::toPixels(description.clientWidth),
                 Twips::toPixels(description.clientHeight));
     setFixedSize(size());
+    setBaseSize(size()); // see showEvent
     fitToScreen();
     build();
     applyTabOrder();
@@ -122,6 +124,13 @@ void Form::fitToScreen()
 void Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Scaled, Qt's X11 window advertises a resize step of one logical pixel counted from the
+    // base size, and the widget's base size reaches the native window only when it changes
+    // after the window exists: left unset it went out as -1 scaled (-2 x -2 at 1.5), which is
+    // no valid size. Counted from the fixed size, the one size the hints allow is that one.
+    // Set before the window is mapped, so that the window manager reads it first time.
+    if (QWindow* native = windowHandle(); native && native->baseSize() != size())
+        native->setBaseSize(size());
     // The screen the window is shown on may not be the one it was built for.
     fitToScreen();
 }

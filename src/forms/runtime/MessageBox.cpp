@@ -3,12 +3,17 @@
 
 #include "forms/runtime/OpenBoxes.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSpacerItem>
+#include <QWindow>
 
 namespace {
 // A title bar's icon and its minimize, maximize and close buttons with their gaps, as the
@@ -36,9 +41,97 @@ void widenForTitle(QMessageBox& box)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
+
+// When each key was last let go anywhere in the program. X11 repeats a held key as a release and
+// a press stamped with the same time, and Qt marks the pair as a repeat only when both have
+// arrived together, which under load they often have not; a box opened by the release of such a
+// pair must still know the press that follows for a repeat.
+QHash<int, quint64>& releasedAt()
+{
+    static QHash<int, quint64> times;
+    return times;
+}
+
+class KeyReleaseWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Only the window system's own events carry its time (see FreshKeysOnly).
+        if (event->type() == QEvent::KeyRelease && event->spontaneous())
+            releasedAt()[static_cast<const QKeyEvent*>(event)->key()] =
+                static_cast<const QKeyEvent*>(event)->timestamp();
+        return false;
+    }
+};
+
+// A key that was already down when the box opened goes on pressing by auto-repeat, and the box
+// would take the first repeat for an answer: a held Enter would say Yes to a question the user
+// never saw. While the box is open it hears only keys pressed since it opened; the repeats and
+// the release of an earlier press are dropped.
+class FreshKeysOnly : public QObject {
+public:
+    explicit FreshKeysOnly(const QWidget& box) : box_(box) { qApp->installEventFilter(this); }
+    ~FreshKeysOnly() override { qApp->removeEventFilter(this); }
+    FreshKeysOnly(const FreshKeysOnly&) = delete;
+    FreshKeysOnly& operator=(const FreshKeysOnly&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        // The accessibility bridge holds a key back for the screen reader and sends it again
+        // later as a copy without its time: the original was judged here on its way in.
+        if (type != QEvent::ShortcutOverride && !event->spontaneous())
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(receiver);
+        const bool toBox = widget ? widget->window() == &box_
+                                  : receiver->isWindowType() && receiver == box_.windowHandle();
+        if (!toBox)
+            return false;
+        const auto& key = *static_cast<const QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease)
+            releasedAt()[key.key()] = key.timestamp();
+        else if (type == QEvent::KeyPress && !isRepeat(key))
+            pressedHere_.insert(key.key());
+        if (pressedHere_.contains(key.key()))
+            return false;
+        if (type == QEvent::ShortcutOverride && !isRepeat(key))
+            return false; // a fresh press: it is let through above once it arrives
+        // Taken as the box's own key, so that no shortcut acts on it either.
+        event->accept();
+        return true;
+    }
+
+private:
+    bool isRepeat(const QKeyEvent& key) const
+    {
+        if (key.isAutoRepeat())
+            return true;
+        const auto released = releasedAt().constFind(key.key());
+        return released != releasedAt().cend() && *released == key.timestamp();
+    }
+
+    const QWidget& box_;
+    QSet<int> pressedHere_;
+};
 } // namespace
 
 void setMessageBoxOwner(QWidget* owner) { boxOwner = owner; }
+
+void watchKeyReleases()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new KeyReleaseWatch(qApp));
+}
 
 int titleBarWidth(const QMessageBox& box)
 {
@@ -70,6 +163,7 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     }
     widenForTitle(box);
     const OpenBoxes open;
+    const FreshKeysOnly freshKeys(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgBoxResult::Yes;

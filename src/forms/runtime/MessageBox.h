@@ -26,6 +26,11 @@ class QWidget;
 // The program's window, set by the window itself while it exists; null for none.
 void setMessageBoxOwner(QWidget* owner);
 
+// A box hears only keys pressed while it is open, never the auto-repeat of a key held down
+// before; telling the two apart needs the key releases of the whole program, watched from
+// start-up on.
+void watchKeyReleases();
+
 class QMessageBox;
 // The width a box needs so that a title bar shows its whole title: the title in the system's
 // title font and the room of the title bar's icon and buttons.

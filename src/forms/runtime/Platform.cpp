@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+
 namespace {
 bool reportingError = false; // a run-time error is being reported: no handler runs meanwhile
 bool programEnded = false;
