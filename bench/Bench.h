@@ -76,6 +76,8 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableWake);
 
 void runTicking(const Options& options);
 void runSideBySide(const Options& options);
+// The program's window counting while minimized under a window manager.
+void runMinimized(const Options& options);
 void runTimerPaths(const Options& options);
 void runStartup(const Options& options, const QString& platform);
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Measures the running program: how closely the count keeps its 1 ms beat at each speed, what
 // that costs in processor time for the program and the X server beside the previous design and a
-// plain Qt port, and how the start-up compares with a bare Qt window. The figures are printed
+// plain Qt port, what it costs while minimized, and how the start-up compares with a bare Qt
+// window. The figures are printed
 // next to their targets and never judged by the exit status: a loaded machine must not fail a
 // build.
 
@@ -161,8 +162,10 @@ int main(int argc, char* argv[])
         Bench::runTicking(options);
         Bench::runTimerPaths(options);
     }
-    if (options.sideBySide)
+    if (options.sideBySide) {
         Bench::runSideBySide(options);
+        Bench::runMinimized(options);
+    }
     if (options.startup)
         Bench::runStartup(options, platform);
     return EXIT_SUCCESS;

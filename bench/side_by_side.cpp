@@ -344,6 +344,63 @@ void printRatio(const char* what, const Contestant& a, const Summary& sa, const 
     std::printf("\n");
 }
 
+// Wakes of a process's main thread so far: each time it was put back on a CPU.
+long long mainThreadWakes(pid_t pid)
+{
+    const std::string path =
+        "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status";
+    std::FILE* status = std::fopen(path.c_str(), "r");
+    if (!status)
+        return -1;
+    long long total = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        long long n = 0;
+        if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1 ||
+            std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1)
+            total += n;
+    }
+    std::fclose(status);
+    return total;
+}
+
+// What a shell command on the benchmark's display prints, and whether it succeeded.
+bool onDisplay(int display, const std::string& command, std::string* output = nullptr)
+{
+    const std::string line = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
+    std::FILE* pipe = ::popen(line.c_str(), "r");
+    if (!pipe)
+        return false;
+    char chunk[256];
+    std::string text;
+    while (std::fgets(chunk, sizeof chunk, pipe))
+        text += chunk;
+    const int status = ::pclose(pipe);
+    if (output)
+        *output = text;
+    return status == 0;
+}
+
+struct Idle {
+    bool ok = false;
+    double cpu = 0;   // share of one core
+    double wakes = 0; // of the main thread, per second
+};
+
+Idle measureIdle(pid_t pid, double seconds)
+{
+    Idle m;
+    const long long cpu0 = processCpuNs(pid), wakes0 = mainThreadWakes(pid);
+    const long long t0 = Probe::monotonicNs();
+    sleepSeconds(seconds);
+    const long long cpu1 = processCpuNs(pid), wakes1 = mainThreadWakes(pid);
+    const long long t1 = Probe::monotonicNs();
+    m.ok = cpu0 >= 0 && cpu1 >= 0 && wakes0 >= 0 && wakes1 >= 0;
+    m.cpu = double(cpu1 - cpu0) / double(t1 - t0);
+    m.wakes = double(wakes1 - wakes0) * 1e9 / double(t1 - t0);
+    return m;
+}
+
 } // namespace
 
 void runSideBySide(const Options& options)
@@ -452,6 +509,67 @@ void runSideBySide(const Options& options)
                     kSpeeds[3].label, kTicksToTheEnd / speeds[3].ticksPerSecond,
                     kTicksToTheEnd / 1000.0);
     std::printf("\n");
+    std::fflush(stdout);
+}
+
+void runMinimized(const Options& options)
+{
+    // A minimized window shows nothing: it need only wake as often as keeping its ticks in order
+    // needs. Measured on the program's window under a real window manager, which unmaps it.
+    const double seconds = options.seconds * 4;
+    std::printf("Minimized while counting (Xvfb + openbox, step 1, %.1f s shown, then %.1f s "
+                "minimized)\n",
+                seconds, seconds);
+    Child server;
+    const int display = startServer(server, options.verbose);
+    const std::vector<std::string> env = environmentFor(display);
+    Child manager, probe;
+    std::string window;
+    if (display < 0 || !manager.spawn({"openbox", "--sm-disable"}, env, true) ||
+        !runUntil([&] { return onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK"); },
+                  5000)) {
+        std::printf("  skipped: no X server with openbox could be started\n\n");
+        return;
+    }
+    if (!probe.spawn({besideThisProgram("eapprox-tick-probe"), "0"}, env, !options.verbose) ||
+        probe.readLine() != "ready" || !probe.send("speed 0 1") || probe.readLine() != "ok" ||
+        !onDisplay(display,
+                   "xdotool search --sync --onlyvisible --pid " + std::to_string(probe.pid()),
+                   &window) ||
+        !probe.send("start") || probe.readLine() != "ok") {
+        std::printf("  failed: the window did not count\n\n");
+        return;
+    }
+    window = window.substr(0, window.find('\n'));
+    sleepSeconds(1);
+    const Idle shown = measureIdle(probe.pid(), seconds);
+    const bool minimized = onDisplay(display, "xdotool windowminimize --sync " + window);
+    sleepSeconds(1);
+    const Idle hidden = measureIdle(probe.pid(), seconds);
+    const bool restored = onDisplay(display, "xdotool windowactivate --sync " + window);
+    sleepSeconds(0.5);
+    long long grown = 0, periods = 0, elapsed = 0, behind = -1;
+    const bool stopped = probe.send("stop") &&
+                         std::sscanf(probe.readLine().c_str(),
+                                     "grown=%lld periods=%lld elapsed_ns=%lld behind_stop=%lld",
+                                     &grown, &periods, &elapsed, &behind) == 4;
+    probe.send("quit");
+    probe.finish();
+    manager.finish();
+    server.finish();
+    if (!shown.ok || !hidden.ok || !minimized || !restored || !stopped) {
+        std::printf("  failed: %s\n\n", !minimized ? "the window was not minimized"
+                                      : !restored  ? "the window was not restored"
+                                                   : "no figures from the window");
+        return;
+    }
+    std::printf("  shown       program CPU %6.3f %%, main thread wakes %6.1f/s\n",
+                shown.cpu * 100.0, shown.wakes);
+    std::printf("  minimized   program CPU %6.3f %%, main thread wakes %6.1f/s  target <= 2/s %s\n",
+                hidden.cpu * 100.0, hidden.wakes, verdict(hidden.wakes <= 2.0));
+    std::printf("  restored, then stopped: n grew %lld in %lld periods, %lld behind  target 0..1 "
+                "%s\n\n",
+                grown, periods, behind, verdict(behind >= 0 && behind <= 1));
     std::fflush(stdout);
 }
 

@@ -3,8 +3,10 @@
 # Installs the Debian packages that the build and the tests need and that are missing.
 set -eu
 
-# build: compiler, CMake, Qt 6 (widgets, multimedia, test), Qt's Japanese button texts, fonts
-BUILD="build-essential cmake qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
+# build: compiler, CMake, Qt 6 (widgets, multimedia, test, the platform headers and XCB for
+# device pixels), Qt's Japanese button texts, fonts
+BUILD="build-essential cmake pkgconf qt6-base-dev qt6-base-private-dev libxcb1-dev qt6-multimedia-dev
+qt6-translations-l10n libgl-dev
 fonts-ipafont-gothic fonts-liberation2"
 # tests: X server, sound server, accessibility bus, a screen reader with its speech server and
 # the keyboard it is driven by, desktop file checks, a window manager and the tools that drive

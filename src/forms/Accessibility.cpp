@@ -2,12 +2,14 @@
 #include "forms/Accessibility.h"
 
 #include "forms/Boolean.h"
+#include "forms/DevicePixels.h"
 #include "forms/Form.h"
 #include "forms/PictureBox.h"
 #include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
 
 #include <QAccessibleValueInterface>
+#include <QGuiApplication>
 #include <QAccessibleWidget>
 #include <QStringList>
 
@@ -182,7 +184,8 @@ public:
     }
 };
 
-QAccessibleInterface* factory(const QString& className, QObject* object)
+// The forms layer's own interfaces; Qt's serve every other widget.
+QAccessibleInterface* ownInterface(const QString& className, QObject* object)
 {
     if (className == QLatin1String("PictureBox"))
         if (auto* panel = qobject_cast<PictureBox*>(object))
@@ -195,6 +198,93 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (auto* announcer = qobject_cast<Announcer*>(object))
         return new AnnouncementAccessible(announcer);
     return nullptr;
+}
+
+// AT-SPI places objects in the X screen's device pixels, where a magnifier or a pointer review
+// looks, but Qt's bridge passes on each interface's logical rectangle as it is. Every widget's
+// interface, Qt's or ours, is therefore wrapped in one that tells where the widget is drawn;
+// all else is the wrapped interface's own.
+class DrawnPlace : public QAccessibleInterface {
+public:
+    explicit DrawnPlace(QAccessibleInterface* inner)
+        : inner_(inner), innerId_(QAccessible::uniqueId(inner))
+    {
+    }
+    // The wrapped interface went into Qt's cache when it was made; it goes with its wrapper.
+    ~DrawnPlace() override
+    {
+        if (QAccessible::accessibleInterface(innerId_) == inner_)
+            QAccessible::deleteAccessibleInterface(innerId_);
+    }
+
+    bool isValid() const override { return inner_->isValid(); }
+    QObject* object() const override { return inner_->object(); }
+    QWindow* window() const override { return inner_->window(); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return inner_->relations(match);
+    }
+    QAccessibleInterface* focusChild() const override { return inner_->focusChild(); }
+    // The point is in device pixels too: the children are asked where they are drawn.
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* candidate = child(i);
+            if (candidate && candidate->isValid() && candidate->rect().contains(x, y))
+                return candidate;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override { return inner_->parent(); }
+    QAccessibleInterface* child(int index) const override { return inner_->child(index); }
+    int childCount() const override { return inner_->childCount(); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return inner_->indexOfChild(child);
+    }
+    QString text(QAccessible::Text t) const override { return inner_->text(t); }
+    void setText(QAccessible::Text t, const QString& text) override { inner_->setText(t, text); }
+    QRect rect() const override
+    {
+        const auto* widget = qobject_cast<const QWidget*>(inner_->object());
+        return widget ? DevicePixels::onScreen(*widget) : inner_->rect();
+    }
+    QAccessible::Role role() const override { return inner_->role(); }
+    QAccessible::State state() const override { return inner_->state(); }
+    QColor foregroundColor() const override { return inner_->foregroundColor(); }
+    QColor backgroundColor() const override { return inner_->backgroundColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return inner_->interface_cast(type);
+    }
+    void virtual_hook(int id, void* data) override { inner_->virtual_hook(id, data); }
+
+private:
+    QAccessibleInterface* inner_;
+    QAccessible::Id innerId_;
+};
+
+// Where the bridge is AT-SPI, whose coordinates are the X screen's. Elsewhere Qt's own bridge
+// maps its logical rectangles to the screen itself.
+bool placesInDevicePixels()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The object whose interface is being made to be wrapped.
+QObject* wrapping = nullptr;
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    if (object == wrapping || !object || !object->isWidgetType() || !placesInDevicePixels())
+        return ownInterface(className, object);
+    // The interface that Qt (or the forms layer) makes for this widget, asked for once, at the
+    // widget's most derived class.
+    QObject* const outer = std::exchange(wrapping, object);
+    QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
+    wrapping = outer;
+    return inner ? new DrawnPlace(inner) : nullptr;
 }
 } // namespace
 

@@ -2,10 +2,12 @@
 #include "forms/Form.h"
 
 #include "forms/CommandButton.h"
+#include "forms/DevicePixels.h"
 #include "forms/Fonts.h"
 #include "forms/FrameControl.h"
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
+#include "forms/ScreenPlace.h"
 #include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
 #include "forms/runtime/MessageBox.h"
@@ -88,20 +90,16 @@ Form* Form::mainWindow() { return mainForm; }
 
 QRect Form::fitted(const QRect& frame, const QRect& available)
 {
-    auto along = [](int start, int length, int areaStart, int areaLength) {
-        if (length >= areaLength)
-            return areaStart;
-        return std::clamp(start, areaStart, areaStart + areaLength - length);
-    };
-    return QRect(QPoint(along(frame.x(), frame.width(), available.x(), available.width()),
-                        along(frame.y(), frame.height(), available.y(), available.height())),
+    return QRect(ScreenPlace::place(frame.topLeft(), frame.size(), QMargins(),
+                                    {available, available, 1.0}),
                  frame.size());
 }
 
 void Form::fitToScreen()
 {
     // The stored place is kept wherever it fits; a small screen or a large scale factor would
-    // otherwise leave the buttons out of reach.
+    // otherwise leave the buttons out of reach. Worked out in the screen's device pixels, so
+    // that no pixel of the window is lost to rounding at a scale factor.
     const QScreen* where = screen();
     if (!where)
         return;
@@ -110,13 +108,9 @@ void Form::fitToScreen()
                        Twips::toPixels(description_.clientHeight));
     // The frame is known once a window manager has framed the window; until then the client
     // area alone is fitted.
-    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
-                                                  geometry().top() - frameGeometry().top(),
-                                                  frameGeometry().right() - geometry().right(),
-                                                  frameGeometry().bottom() - geometry().bottom())
-                                       : QMargins();
-    const QRect place = fitted(client.marginsAdded(frame), where->availableGeometry());
-    home_ = QRect(place.topLeft() + QPoint(frame.left(), frame.top()), client.size());
+    const QPoint place = ScreenPlace::place(client.topLeft(), client.size(),
+                                            DevicePixels::frame(*this), DevicePixels::screen(*where));
+    home_ = QRect(place, client.size());
     if (geometry() != home_)
         setGeometry(home_);
 }

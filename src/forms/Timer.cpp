@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #ifdef Q_OS_LINUX
 #include <sys/timerfd.h>
@@ -36,6 +38,10 @@ TimerOptions& options()
 }
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
+// While nothing can be seen the ticks of one second are delivered in one go: at 1 ms a thousand
+// evaluations and two panel updates without a paint, about a millisecond of work, so that
+// nothing waits long behind a batch and the window that comes back is not held up by one.
+constexpr std::int64_t kHiddenWakeNs = 1'000'000'000;
 
 std::int64_t frameNs()
 {
@@ -77,7 +83,8 @@ void setTimerOptions(TimerOptions chosen) { options() = std::move(chosen); }
 Timer::Timer(const ControlDescription& description, QObject* parent)
     : QObject(parent), Control(description), interval_(description.interval),
       periodNs_(std::int64_t(std::max(description.interval, 1)) * kNsPerMs),
-      wakeNs_(std::max(periodNs_, frameNs())), clock_(options().clockNs)
+      wakeNs_(std::max(periodNs_, frameNs())), hiddenWakeNs_(std::max(periodNs_, kHiddenWakeNs)),
+      clock_(options().clockNs)
 {
     if (!clock_)
         clock_ = [] {
@@ -140,22 +147,41 @@ void Timer::start()
     ticksRun_ = 0;
     if (auto* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    arm();
+}
+
+bool Timer::windowShown() const
+{
+    // A window that has not been shown yet has no say: only one that was taken off the screen
+    // slows the wakes.
+    const auto* owner = qobject_cast<const QWidget*>(parent());
+    const QWindow* window = owner ? owner->window()->windowHandle() : nullptr;
+    return !window || !window->isVisible() || window->isExposed();
+}
+
+void Timer::arm()
+{
+    const std::int64_t wake = windowShown() ? wakeNs_ : hiddenWakeNs_;
+    if (wake == armedNs_)
+        return;
+    armedNs_ = wake;
     if (qtimer_) {
-        qtimer_->start();
+        qtimer_->start(int(wake / kNsPerMs));
         return;
     }
 #ifdef Q_OS_LINUX
-    itimerspec wake{};
-    wake.it_interval.tv_sec = time_t(wakeNs_ / 1'000'000'000);
-    wake.it_interval.tv_nsec = long(wakeNs_ % 1'000'000'000);
-    wake.it_value = wake.it_interval;
-    ::timerfd_settime(timerFd_, 0, &wake, nullptr);
+    itimerspec every{};
+    every.it_interval.tv_sec = time_t(wake / 1'000'000'000);
+    every.it_interval.tv_nsec = long(wake % 1'000'000'000);
+    every.it_value = every.it_interval;
+    ::timerfd_settime(timerFd_, 0, &every, nullptr);
     notifier_->setEnabled(true);
 #endif
 }
 
 void Timer::stop()
 {
+    armedNs_ = 0;
     if (auto* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     if (qtimer_) {
@@ -207,7 +233,14 @@ void Timer::runDueTicks()
 
 bool Timer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isInput(watched, event))
+    if (isInput(watched, event)) {
         runDueTicks();
+    } else if (event->type() == QEvent::Expose && enabled_) {
+        // Shown again: what is due is shown at once, then the wakes follow the frames again.
+        if (windowShown())
+            runDueTicks();
+        if (enabled_)
+            arm();
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -15,8 +15,12 @@ class QTimer;
 // A timer control: while enabled it ticks once for every whole interval elapsed since it was
 // enabled, in order, none lost. The ticks of a short interval are delivered in batches, once a
 // screen frame, since nothing can show them sooner; input reaching the application first
-// delivers the ticks already due, so a click acts at the interval in which it came. On Linux a
-// timerfd paces the wakes, elsewhere (or when a test asks for it) a precise QTimer does.
+// delivers the ticks already due, so a click acts at the interval in which it came. While its
+// window is not exposed (minimized, or unmapped by the window manager) nothing can show a tick,
+// and since the ticks follow the clock none is lost by waking seldom: it wakes only once a
+// second then, to keep each batch short, and delivers the ticks due at once when the window is
+// exposed again. On Linux a timerfd paces the wakes, elsewhere (or when a test asks for it) a
+// precise QTimer does.
 class Timer : public QObject, public Control {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
     VBBoolean Enabled() const { return toVBBoolean(enabled_); }
     int Interval() const { return interval_; }
     bool usesTimerFd() const { return timerFd_ >= 0; }
+    // The time between two wakes as it is now: a screen frame or the interval, or a second
+    // while the window is not exposed.
+    std::int64_t wakeNs() const { return armedNs_; }
 
     // Delivers the ticks of the intervals that have elapsed and not yet ticked.
     void runDueTicks();
@@ -41,13 +48,18 @@ private:
     void start();
     void stop();
     void onWake();
+    // Wakes as often as the window's state needs.
+    void arm();
+    bool windowShown() const;
     std::int64_t nowNs() const;
 
     bool enabled_ = false;
     bool ticking_ = false;
     int interval_;
     std::int64_t periodNs_;
-    std::int64_t wakeNs_;
+    std::int64_t wakeNs_;       // while the window is shown
+    std::int64_t hiddenWakeNs_; // while it is not
+    std::int64_t armedNs_ = 0;  // 0 while stopped
     std::int64_t startedNs_ = 0;
     std::int64_t ticksRun_ = 0;
     std::function<std::int64_t()> clock_;

@@ -45,7 +45,9 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 # The server picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: what a client leaves on the root window (the desktop's resources) stays there when
+# it disconnects, as it does on a desktop whose window manager keeps the server busy.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 tries=0
 while [ ! -s "$work/display" ]; do

@@ -8,6 +8,7 @@
 #include "testing/ApproxStateTesting.h"
 
 #include "app/Program.h"
+#include "forms/DevicePixels.h"
 #include "forms/runtime/MessageBox.h"
 #include "forms/Timer.h"
 
@@ -180,6 +181,20 @@ void TestDesktop::placeOnThisScreen()
                       frame.right() - client.right(), frame.bottom() - client.bottom());
     QCOMPARE(frame, Form::fitted(stored, available));
     QVERIFY(available.contains(form->geometry().topLeft()));
+    // In the screen's device pixels the window and its frame are on it, wholly along each axis
+    // on which the screen is large enough.
+    const ScreenPlace::Screen device = DevicePixels::screen(*form->screen());
+    const QRect drawn =
+        ScreenPlace::toDevice(form->geometry(), device).marginsAdded(DevicePixels::frame(*form));
+    const QRect& area = device.available;
+    QVERIFY2(drawn.left() >= area.left() && drawn.top() >= area.top() &&
+                 (drawn.width() > area.width() || drawn.right() <= area.right()) &&
+                 (drawn.height() > area.height() || drawn.bottom() <= area.bottom()),
+             qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())));
     // 計算開始 at the window's right edge is within reach.
     const QRect start(form->Command1().mapToGlobal(QPoint(0, 0)), form->Command1().size());
     QVERIFY2(available.contains(start.center()),
