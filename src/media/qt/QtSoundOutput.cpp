@@ -32,7 +32,8 @@ QAudioFormat formatOf(const Pcm& pcm)
     format.setSampleRate(pcm.rate);
     format.setChannelCount(pcm.channels);
     format.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(pcm.channels));
-    format.setSampleFormat(pcm.bits == 8    ? QAudioFormat::UInt8
+    format.setSampleFormat(pcm.floating     ? QAudioFormat::Float
+                           : pcm.bits == 8  ? QAudioFormat::UInt8
                            : pcm.bits == 16 ? QAudioFormat::Int16
                                             : QAudioFormat::Int32);
     return format;
