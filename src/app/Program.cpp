@@ -5,11 +5,15 @@
 #include "app/Form1Description.h"
 #include "forms/Platform.h"
 #include "media/MMControl.h"
+#include "media/SoundDevice.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -100,6 +104,14 @@ bool Program::reportMissingDisplay(const char* programName)
 
 bool Program::prepare(const char* programName)
 {
+#ifdef __GLIBC__
+    // glibc gives each new thread that allocates an arena of its own, 64 MiB of address space
+    // apiece, up to eight per core: the sound thread and the sound library's two threads took
+    // 192 MiB at the first chime for a few KiB each. One arena serves all: the threads besides
+    // the window's allocate little and seldom, and each keeps a small cache of its own.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    SoundDevice::prepareProcess();
     const QByteArray platform = choosePlatform(currentSession());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

@@ -6,25 +6,71 @@
 #include <QAudioSink>
 #include <QList>
 #include <QMediaDevices>
+#include <QStringList>
 
 #include <atomic>
 #include <utility>
 
 namespace {
 using HeldMessages = QList<std::pair<QtMsgType, QString>>;
+// What becomes of Qt's messages on the sound thread: held while an output is looked for or
+// started, so that the user reads one line from us instead; dropped once a failure has been
+// told, since Qt's audio backend retries a failed connection every few seconds and says so
+// each time; passed on untouched otherwise.
 thread_local HeldMessages* heldMessages = nullptr;
+thread_local bool failureTold = false;
 // Read from whichever thread logs meanwhile.
 std::atomic<QtMessageHandler> passOn = nullptr;
 
-void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void soundThreadHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (heldMessages && type != QtFatalMsg) {
-        heldMessages->append({type, message});
-        return;
+    // The program's own lines, the one that tells the failure among them, always go on.
+    if (type != QtFatalMsg && !message.startsWith(QLatin1String("eapprox: "))) {
+        if (heldMessages) {
+            heldMessages->append({type, message});
+            return;
+        }
+        if (failureTold)
+            return;
     }
     if (const QtMessageHandler next = passOn.load())
         next(type, context, message);
 }
+
+// Holds this thread's messages for its lifetime. The handler stays installed afterwards, for the
+// retries that come later from the sound thread's own event loop.
+class Holding {
+public:
+    Holding()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(soundThreadHandler);
+        if (previous != soundThreadHandler)
+            passOn = previous;
+        heldMessages = &held_;
+    }
+    ~Holding() { heldMessages = nullptr; }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+
+    // Ends the hold. On success the messages go on as they came; on failure they become the
+    // reason of the one line, and what the backend says later about the same failure is dropped.
+    QString release(bool ok)
+    {
+        heldMessages = nullptr;
+        failureTold = !ok;
+        QStringList lines;
+        const QtMessageHandler next = passOn.load();
+        for (const auto& [type, message] : std::as_const(held_)) {
+            if (ok && next)
+                next(type, QMessageLogContext(), message);
+            lines << message;
+        }
+        return lines.join(QStringLiteral("; "));
+    }
+
+private:
+    HeldMessages held_;
+};
 
 QAudioFormat formatOf(const Pcm& pcm)
 {
@@ -44,25 +90,13 @@ QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent), buffer_(this) {
 
 QtSoundOutput::~QtSoundOutput() { stop(); }
 
-// Without a sound server Qt's audio backend explains itself over several lines. They are held back
-// while looking for an output, so that the user reads one line from us instead; when an output is
-// found they are passed on untouched.
+// Without a sound server, or without the memory its connection maps, Qt's audio backend
+// explains itself over several lines: they are folded into ours.
 bool QtSoundOutput::hasDevice(QString* reason)
 {
-    HeldMessages held;
-    heldMessages = &held;
-    passOn = qInstallMessageHandler(holdingHandler);
+    Holding holding;
     const bool found = !QMediaDevices::audioOutputs().isEmpty();
-    const QtMessageHandler next = passOn.load();
-    qInstallMessageHandler(next);
-    heldMessages = nullptr;
-    QStringList lines;
-    for (const auto& [type, message] : std::as_const(held)) {
-        if (found && next)
-            next(type, QMessageLogContext(), message);
-        lines << message;
-    }
-    *reason = lines.join(QStringLiteral("; "));
+    *reason = holding.release(found);
     return found;
 }
 
@@ -84,13 +118,22 @@ void QtSoundOutput::play()
 {
     if (!pcm_)
         return;
+    // The sink opens its stream here, on a connection of its own that can fail as the search
+    // for a device did not.
+    Holding holding;
     if (!sink_)
         sink_ = new QAudioSink(formatOf(*pcm_), this);
     sink_->stop();
     buffer_.close();
     buffer_.open(QIODevice::ReadOnly);
     sink_->start(&buffer_);
+    const bool ok = sink_->error() == QAudio::NoError;
+    const QString said = holding.release(ok);
+    if (!ok)
+        problem_ = said.isEmpty() ? QStringLiteral("the sound device refused it") : said;
 }
+
+QString QtSoundOutput::takeProblem() { return std::exchange(problem_, QString()); }
 
 void QtSoundOutput::stop()
 {
