@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -27,6 +29,23 @@ struct HeldMessage {
 const char* guardedProgram = nullptr;
 QtMessageHandler previousHandler = nullptr;
 std::vector<HeldMessage>* heldMessages = nullptr;
+
+// An allocation that failed where nothing handles it (a paint, a box being built) leaves the
+// program unable to go on; it ends with a line and status 1 rather than an abort and a core.
+[[noreturn]] void endOnUnhandledException()
+{
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            std::fputs("eapprox: out of memory\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
 
 // Which display could not be opened, as the user would name it.
 QByteArray displayName()
@@ -112,6 +131,7 @@ bool Program::prepare(const char* programName)
     mallopt(M_ARENA_MAX, 1);
 #endif
     SoundDevice::prepareProcess();
+    std::set_terminate(endOnUnhandledException);
     const QByteArray platform = choosePlatform(currentSession());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

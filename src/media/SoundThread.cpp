@@ -2,6 +2,7 @@
 #include "media/SoundThread.h"
 
 #include "media/ChimePlayer.h"
+#include "media/HeldMessages.h"
 
 #include "forms/Platform.h"
 
@@ -22,21 +23,6 @@ constexpr int FinishGraceMs = 100;
 // The thread runs an event loop and the sound library's calls, none of them deep: a small stack
 // spares the address space that the default (the process's stack limit, 8 MiB) would map.
 constexpr uint StackSize = 1024 * 1024;
-
-// What Qt says when it cannot start the thread, kept for the one line that tells it.
-QString* startMessage = nullptr;
-QThread* startingThread = nullptr;
-QtMessageHandler beforeStart = nullptr;
-
-void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (startMessage && type != QtFatalMsg && QThread::currentThread() == startingThread) {
-        *startMessage = message;
-        return;
-    }
-    if (beforeStart)
-        beforeStart(type, context, message);
-}
 
 // Threads that did not finish in time. A QThread may not be destroyed while it runs, so these
 // stay until the process ends, which takes them with it.
@@ -63,12 +49,15 @@ SoundThread::SoundThread() : thread_(new QThread), player_(new ChimePlayer)
     // The output is made and unmade on the thread that uses it.
     QObject::connect(thread_, &QThread::finished, player_, &QObject::deleteLater);
     thread_->setStackSize(StackSize);
-    startMessage = &startProblem_;
-    startingThread = QThread::currentThread();
-    beforeStart = qInstallMessageHandler(startHandler);
-    thread_->start();
-    qInstallMessageHandler(beforeStart);
-    startMessage = nullptr;
+    {
+        // What Qt says when it cannot start the thread goes into the one line that tells it.
+        HeldMessages held;
+        thread_->start();
+        if (thread_->isRunning())
+            held.passOnAll();
+        else
+            startProblem_ = held.joined();
+    }
     if (!thread_->isRunning()) {
         // Out of threads or of address space: nothing will ever run the player.
         if (startProblem_.isEmpty())

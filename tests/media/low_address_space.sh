@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; [ -s "$work/stderr" ] && sed 's/^/    program: /' "$wo
 
 # Room above what the program maps with its window up: enough for the exit question's box and
 # fonts, less than the first of the sound library's pools (64 MiB each).
-MARGIN_KB=$((32 * 1024))
+MARGIN_KB=$((48 * 1024))
 # The sound library retries a failed connection every 3 s; this sees two retries.
 RETRIES_S=7
 

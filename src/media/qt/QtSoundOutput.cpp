@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -37,15 +38,16 @@ void soundThreadHandler(QtMsgType type, const QMessageLogContext& context, const
         next(type, context, message);
 }
 
-// Holds this thread's messages for its lifetime. The handler stays installed afterwards, for the
-// retries that come later from the sound thread's own event loop.
+std::once_flag installed;
+
+// Holds this thread's messages for its lifetime. The handler is installed once and stays, for the
+// retries that come later from the sound thread's own event loop; installed once, it can never
+// end up passing messages to a handler that passes them back.
 class Holding {
 public:
     Holding()
     {
-        const QtMessageHandler previous = qInstallMessageHandler(soundThreadHandler);
-        if (previous != soundThreadHandler)
-            passOn = previous;
+        std::call_once(installed, [] { passOn = qInstallMessageHandler(soundThreadHandler); });
         heldMessages = &held_;
     }
     ~Holding() { heldMessages = nullptr; }
