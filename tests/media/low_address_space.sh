@@ -15,7 +15,8 @@ require Xvfb xdotool prlimit timeout
 fail() { echo "FAIL: $*"; [ -s "$work/stderr" ] && sed 's/^/    program: /' "$work/stderr"; exit 1; }
 
 # Room above what the program maps with its window up: enough for the exit question's box and
-# fonts, less than the first of the sound library's pools (64 MiB each).
+# fonts besides the sound libraries and their threads (about 25 MiB here), far less than those
+# and the first memory pool of the sound server's client library (64 MiB) together.
 MARGIN_KB=$((48 * 1024))
 # The sound library retries a failed connection every 3 s; this sees two retries.
 RETRIES_S=7
