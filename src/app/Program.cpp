@@ -7,17 +7,40 @@
 #include "forms/runtime/HeldMessages.h"
 #include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
+#include "media/SoundDevice.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
 namespace {
 const char* guardedProgram = nullptr;
 HeldMessages* startUpMessages = nullptr;
+
+// An allocation that failed where nothing handles it (a paint, a box being built) leaves the
+// program unable to go on; it ends with a line and status 1 rather than an abort and a core.
+[[noreturn]] void endOnUnhandledException()
+{
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            std::fputs("eapprox: out of memory\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
 
 // Which display could not be opened, as the user would name it.
 QByteArray displayName()
@@ -89,6 +112,15 @@ bool Program::reportMissingDisplay(const char* programName)
 
 bool Program::prepare(const char* programName)
 {
+#ifdef __GLIBC__
+    // glibc gives each new thread that allocates an arena of its own, 64 MiB of address space
+    // apiece, up to eight per core: the sound thread and the sound library's two threads took
+    // 192 MiB at the first chime for a few KiB each. One arena serves all: the threads besides
+    // the window's allocate little and seldom, and each keeps a small cache of its own.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    SoundDevice::prepareProcess();
+    std::set_terminate(endOnUnhandledException);
     const QByteArray platform = choosePlatform(currentSession());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

@@ -6,8 +6,39 @@
 #include "media/SoundOutputFactory.h"
 
 #include <QDebug>
+#include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 #include <utility>
+
+namespace {
+// The sound library maps its connection's memory pools at the first chime, several hundred MiB of
+// address space: under a limit that leaves too little it fails, and says little about why.
+QString addressSpaceLimit()
+{
+#ifdef Q_OS_UNIX
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return QStringLiteral("address space limited to %1 MiB")
+            .arg(quint64(limit.rlim_cur) / (1024 * 1024));
+#endif
+    return {};
+}
+
+// The reasons of a line, with the limit when there is one.
+QString reasons(const QString& said)
+{
+    QStringList why;
+    if (!said.isEmpty())
+        why << said.simplified();
+    if (const QString limit = addressSpaceLimit(); !limit.isEmpty())
+        why << limit;
+    return why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
+}
+} // namespace
 
 ChimePlayer::ChimePlayer() = default;
 
@@ -19,13 +50,23 @@ void ChimePlayer::open(std::shared_ptr<const Pcm> pcm, const QString& shownName)
     if (!ensureOutput(shownName))
         return;
     output_->setSound(std::move(pcm));
+    shownName_ = shownName;
     open_ = true;
 }
 
 void ChimePlayer::sound()
 {
-    if (open_)
-        output_->play();
+    if (!open_)
+        return;
+    output_->play();
+    const QString problem = output_->takeProblem();
+    // Said once, like a missing device: a failing device fails every chime the same way.
+    if (!problem.isEmpty() && !playFailureReported_) {
+        playFailureReported_ = true;
+        qWarning().noquote()
+            << QStringLiteral("eapprox: the sound device failed, chime \"%1\" stays silent%2")
+                   .arg(shownName_, reasons(problem));
+    }
 }
 
 void ChimePlayer::stop()
@@ -59,8 +100,7 @@ bool ChimePlayer::ensureOutput(const QString& shownName)
             noDeviceReported_ = true;
             QString text = QStringLiteral("eapprox: no sound device, chime \"%1\" stays silent")
                                .arg(shownName);
-            if (!reason.isEmpty())
-                text += QStringLiteral(" (%1)").arg(reason.simplified());
+            text += reasons(reason);
             qWarning().noquote() << text;
         }
         return false;

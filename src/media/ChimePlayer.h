@@ -30,5 +30,7 @@ private:
 
     std::unique_ptr<SoundOutput> output_;
     bool open_ = false;
+    QString shownName_;
     bool noDeviceReported_ = false;
+    bool playFailureReported_ = false;
 };

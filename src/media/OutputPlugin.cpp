@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "media/OutputPlugin.h"
 
+#include "forms/runtime/HeldMessages.h"
 #include "media/ProgramFolders.h"
 #include "media/SoundOutput.h"
 #include "media/SoundOutputFactory.h"
@@ -46,18 +47,30 @@ SoundOutputFactory* OutputPlugin::factory(QString* problem)
         const QString file = dir + QStringLiteral("/" EAPPROX_SOUND_PLUGIN);
         if (!QFileInfo(file).isFile())
             continue;
+        // Out of address space the loader says why on a line of its own (as soon as it is made,
+        // when it reads the file): that goes into ours.
+        HeldMessages held;
         QPluginLoader loader(file);
         // Read from the file without loading it: a plugin of another build never runs.
         const QString iid = loader.metaData().value(QStringLiteral("IID")).toString();
+        if (iid.isEmpty() && !held.joined().isEmpty()) {
+            tried << QStringLiteral("%1 cannot be read: %2").arg(file, held.joined());
+            continue;
+        }
         if (iid != QLatin1String(SoundOutputFactory_iid)) {
             tried << QStringLiteral("%1 is not of this version %2 (it says \"%3\")")
                          .arg(file, QStringLiteral(EAPPROX_PLUGIN_VERSION), iid);
             continue;
         }
-        if (auto* factory = qobject_cast<SoundOutputFactory*>(loader.instance()))
+        if (auto* factory = qobject_cast<SoundOutputFactory*>(loader.instance())) {
+            held.passOnAll();
             return loaded = factory;
-        // Not Qt's own wording of the failure: that comes in the window's language.
-        tried << QStringLiteral("%1 cannot be loaded").arg(file);
+        }
+        // Not Qt's own wording of the failure (errorString()): that comes in the window's
+        // language. What it logged is in English.
+        tried << (held.joined().isEmpty()
+                      ? QStringLiteral("%1 cannot be loaded").arg(file)
+                      : QStringLiteral("%1 cannot be loaded: %2").arg(file, held.joined()));
     }
     if (tried.isEmpty())
         tried << QStringLiteral("%1 not found in %2")

@@ -50,6 +50,19 @@ void warn(const QString& text) { qWarning().noquote() << text; }
 
 } // namespace
 
+void SoundDevice::prepareProcess()
+{
+    // The sound server's client library writes its own failures straight to stderr, where no
+    // handler of ours can fold them into the one line that says why a chime stays silent (under
+    // an address-space limit it writes two lines every few seconds, as Qt retries). They go to
+    // the system log instead, unless the user asked for that library's log in some way.
+    for (const char* asked : {"PULSE_LOG", "PULSE_LOG_SYSLOG", "PULSE_LOG_JOURNAL"}) {
+        if (qEnvironmentVariableIsSet(asked))
+            return;
+    }
+    qputenv("PULSE_LOG_SYSLOG", "1");
+}
+
 SoundDevice::SoundDevice(QObject* parent) : QObject(parent), searchPath_(ProgramFolders::data()) {}
 
 SoundDevice::~SoundDevice() = default;
@@ -127,7 +140,13 @@ void SoundDevice::open(const QString& name)
         warn(QStringLiteral("eapprox: chime \"%1\" %2 (%3)").arg(shown, problem, printable(path)));
         return;
     }
-    player().open(std::make_shared<const Pcm>(std::move(*pcm)), shown);
+    SoundThread& thread = player();
+    if (!thread.isRunning() && !noThreadReported_) {
+        noThreadReported_ = true;
+        warn(QStringLiteral("eapprox: no sound thread, chime \"%1\" stays silent (%2)")
+                 .arg(shown, thread.startProblem().simplified()));
+    }
+    thread.open(std::make_shared<const Pcm>(std::move(*pcm)), shown);
     openFile_ = path;
 }
 

@@ -21,4 +21,6 @@ public:
     // From the beginning, also when it is still sounding.
     virtual void play() = 0;
     virtual void stop() = 0;
+    // What kept the last play() from sounding, once; empty when nothing did or nothing is known.
+    virtual QString takeProblem() { return {}; }
 };

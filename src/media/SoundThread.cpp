@@ -2,6 +2,7 @@
 #include "media/SoundThread.h"
 
 #include "media/ChimePlayer.h"
+#include "forms/runtime/HeldMessages.h"
 
 #include "forms/runtime/Platform.h"
 
@@ -19,6 +20,9 @@
 namespace {
 // A healthy thread is done well within this; one stuck in the sound system may never be.
 constexpr int FinishGraceMs = 100;
+// The thread runs an event loop and the sound library's calls, none of them deep: a small stack
+// spares the address space that the default (the process's stack limit, 8 MiB) would map.
+constexpr uint StackSize = 1024 * 1024;
 
 // Threads that did not finish in time. A QThread may not be destroyed while it runs, so these
 // stay until the process ends, which takes them with it.
@@ -44,8 +48,28 @@ SoundThread::SoundThread() : thread_(new QThread), player_(new ChimePlayer)
     player_->moveToThread(thread_);
     // The output is made and unmade on the thread that uses it.
     QObject::connect(thread_, &QThread::finished, player_, &QObject::deleteLater);
-    thread_->start();
+    thread_->setStackSize(StackSize);
+    {
+        // What Qt says when it cannot start the thread goes into the one line that tells it.
+        HeldMessages held;
+        thread_->start();
+        if (thread_->isRunning())
+            held.passOnAll();
+        else
+            startProblem_ = held.joined();
+    }
+    if (!thread_->isRunning()) {
+        // Out of threads or of address space: nothing will ever run the player.
+        if (startProblem_.isEmpty())
+            startProblem_ = QStringLiteral("the thread did not start");
+        delete player_;
+        player_ = nullptr;
+    }
 }
+
+bool SoundThread::isRunning() const { return player_ != nullptr; }
+
+QString SoundThread::startProblem() const { return startProblem_; }
 
 SoundThread::~SoundThread()
 {
@@ -62,6 +86,8 @@ SoundThread::~SoundThread()
 
 void SoundThread::open(std::shared_ptr<const Pcm> pcm, const QString& shownName)
 {
+    if (!player_)
+        return;
     QMetaObject::invokeMethod(
         player_,
         [player = player_, pcm = std::move(pcm), shownName] { player->open(pcm, shownName); },
@@ -70,15 +96,21 @@ void SoundThread::open(std::shared_ptr<const Pcm> pcm, const QString& shownName)
 
 void SoundThread::sound()
 {
+    if (!player_)
+        return;
     QMetaObject::invokeMethod(player_, &ChimePlayer::sound, Qt::QueuedConnection);
 }
 
 void SoundThread::stop()
 {
+    if (!player_)
+        return;
     QMetaObject::invokeMethod(player_, &ChimePlayer::stop, Qt::QueuedConnection);
 }
 
 void SoundThread::close()
 {
+    if (!player_)
+        return;
     QMetaObject::invokeMethod(player_, &ChimePlayer::close, Qt::QueuedConnection);
 }

@@ -21,6 +21,11 @@ public:
     SoundThread(const SoundThread&) = delete;
     SoundThread& operator=(const SoundThread&) = delete;
 
+    // Whether the thread started; without it every call below does nothing.
+    bool isRunning() const;
+    // What kept it from starting.
+    QString startProblem() const;
+
     void open(std::shared_ptr<const Pcm> pcm, const QString& shownName);
     void sound();
     void stop();
@@ -29,4 +34,5 @@ public:
 private:
     QThread* thread_;
     ChimePlayer* player_;
+    QString startProblem_;
 };

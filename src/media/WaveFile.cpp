@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -36,23 +37,58 @@ struct Format {
     quint32 rate = 0;
     quint16 blockAlign = 0;
     quint16 bits = 0;
+    bool floating = false;
 };
 
-bool isPlayable(const char* fmt, Format* format)
+// A sub-format of the extensible layout is one of the old format tags followed by these bytes.
+constexpr char SubFormatTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71";
+constexpr qsizetype SubFormatTailSize = sizeof SubFormatTail - 1;
+
+bool isPlayable(const char* fmt, qint64 fmtSize, Format* format)
 {
     constexpr quint16 IntegerPcm = 1;
-    const quint16 tag = le16(fmt);
+    constexpr quint16 IeeeFloat = 3;
+    // What most tools write beyond 16-bit stereo: the plain header, then the real format.
+    constexpr quint16 Extensible = 0xFFFE;
+    quint16 tag = le16(fmt);
     format->channels = le16(fmt + 2);
     format->rate = le32(fmt + 4);
     const quint32 byteRate = le32(fmt + 8);
     format->blockAlign = le16(fmt + 12);
     format->bits = le16(fmt + 14);
     const quint16 bits = format->bits;
-    const bool sizeOk = bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    return tag == IntegerPcm && sizeOk && format->channels >= 1 && format->channels <= 8 &&
-           format->rate >= 8000 && format->rate <= 192000 &&
-           format->blockAlign == format->channels * bits / 8 &&
+    if (tag == Extensible) {
+        if (fmtSize < 40 || le16(fmt + 16) < 22)
+            return false;
+        // Fewer valid bits than the container holds are the top ones, the rest zero: played
+        // whole they sound the same. The speaker positions are left to the output, which lays
+        // the channels out by their count as it does for the plain layout.
+        const quint16 validBits = le16(fmt + 18);
+        if (validBits == 0 || validBits > bits ||
+            std::memcmp(fmt + 26, SubFormatTail, SubFormatTailSize) != 0)
+            return false;
+        tag = le16(fmt + 24);
+    }
+    format->floating = tag == IeeeFloat;
+    const bool sizeOk = tag == IntegerPcm ? bits == 8 || bits == 16 || bits == 24 || bits == 32
+                                          : tag == IeeeFloat && bits == 32;
+    return sizeOk && format->channels >= 1 && format->channels <= 8 && format->rate >= 8000 &&
+           format->rate <= 192000 && format->blockAlign == format->channels * bits / 8 &&
            byteRate == quint64(format->rate) * format->blockAlign;
+}
+
+// A sample that is not a number, or infinite, is no sound; passed on it could upset the mix of
+// everything else the sound server plays.
+QByteArray finiteFloats(QByteArray frames)
+{
+    char* p = frames.data();
+    for (qsizetype i = 0; i + 4 <= frames.size(); i += 4) {
+        float value;
+        std::memcpy(&value, p + i, 4);
+        if (!std::isfinite(value))
+            std::memset(p + i, 0, 4);
+    }
+    return frames;
 }
 
 std::optional<Pcm> fail(QString* problem, const QString& text)
@@ -89,7 +125,7 @@ std::optional<Pcm> WaveFile::parse(const QByteArray& bytes, QString* problem)
         if (body + bodySize > riffEnd)
             return fail(problem, truncated);
         if (std::memcmp(p + offset, "fmt ", 4) == 0) {
-            if (bodySize < 16 || !isPlayable(p + body, &format))
+            if (bodySize < 16 || !isPlayable(p + body, bodySize, &format))
                 return fail(problem, notWave);
         } else if (std::memcmp(p + offset, "data", 4) == 0) {
             // The format must come before the sound, as every writer puts it.
@@ -102,9 +138,12 @@ std::optional<Pcm> WaveFile::parse(const QByteArray& bytes, QString* problem)
             Pcm pcm;
             pcm.rate = int(format.rate);
             pcm.channels = format.channels;
+            pcm.floating = format.floating;
             const qsizetype length = qsizetype(frames * format.blockAlign);
             pcm.bits = format.bits;
             pcm.frames = bytes.mid(qsizetype(body), length);
+            if (format.floating)
+                pcm.frames = finiteFloats(std::move(pcm.frames));
             return pcm;
         }
         // A chunk of odd size is followed by one pad byte.

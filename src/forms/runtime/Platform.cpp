@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 
@@ -102,7 +103,12 @@ void Platform::reportRuntimeError(const RuntimeError& error)
     // The window speaks Japanese; our lines on stderr are English, like the rest of them.
     std::fprintf(stderr, "eapprox: run-time error %d: %s\n", error.number(),
                  error.englishText().c_str());
-    MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
+    try {
+        MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
+    } catch (const std::exception&) {
+        // Out of memory the box cannot be built; the line above has told the error, and the
+        // program ends as it would have after the box.
+    }
 }
 
 void Platform::setTitle(const QString& newTitle) { boxTitle = newTitle; }

@@ -9,8 +9,8 @@
 #include <QAudioSink>
 #include <QList>
 #include <QMediaDevices>
+#include <QStringList>
 
-#include <atomic>
 #include <utility>
 
 namespace {
@@ -20,10 +20,24 @@ QAudioFormat formatOf(const Pcm& pcm)
     format.setSampleRate(pcm.rate);
     format.setChannelCount(pcm.channels);
     format.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(pcm.channels));
-    format.setSampleFormat(pcm.bits == 8    ? QAudioFormat::UInt8
+    format.setSampleFormat(pcm.floating     ? QAudioFormat::Float
+                           : pcm.bits == 8  ? QAudioFormat::UInt8
                            : pcm.bits == 16 ? QAudioFormat::Int16
                                             : QAudioFormat::Int32);
     return format;
+}
+// Ends a hold. On success what Qt said goes on as it came; on failure it becomes the reason of
+// the one line, and what the backend says later about the same failure (it retries a failed
+// connection every few seconds, and says so each time) is dropped.
+QString released(HeldMessages& hold, bool ok)
+{
+    const QString said = hold.joined();
+    HeldMessages::dropLaterOnThisThread(!ok);
+    if (ok)
+        hold.passOnAll();
+    else
+        hold.take();
+    return said;
 }
 } // namespace
 
@@ -31,20 +45,13 @@ QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent), buffer_(this) {
 
 QtSoundOutput::~QtSoundOutput() { stop(); }
 
-// Without a sound server Qt's audio backend explains itself over several lines. They are held back
-// while looking for an output, so that the user reads one line from us instead; when an output is
-// found they are passed on untouched.
+// Without a sound server, or without the memory its connection maps, Qt's audio backend
+// explains itself over several lines: they are folded into ours.
 bool QtSoundOutput::hasDevice(QString* reason)
 {
     HeldMessages hold;
     const bool found = !QMediaDevices::audioOutputs().isEmpty();
-    QStringList lines;
-    for (const HeldMessages::Message& message : hold.take()) {
-        if (found)
-            HeldMessages::passOn(message);
-        lines << message.text;
-    }
-    *reason = lines.join(QStringLiteral("; "));
+    *reason = released(hold, found);
     return found;
 }
 
@@ -69,13 +76,22 @@ void QtSoundOutput::play()
 {
     if (!pcm_)
         return;
+    // The sink opens its stream here, on a connection of its own that can fail as the search
+    // for a device did not.
+    HeldMessages hold;
     if (!sink_)
         sink_ = new QAudioSink(formatOf(*pcm_), this);
     sink_->stop();
     buffer_.close();
     buffer_.open(QIODevice::ReadOnly);
     sink_->start(&buffer_);
+    const bool ok = sink_->error() == QAudio::NoError;
+    const QString said = released(hold, ok);
+    if (!ok)
+        problem_ = said.isEmpty() ? QStringLiteral("the sound device refused it") : said;
 }
+
+QString QtSoundOutput::takeProblem() { return std::exchange(problem_, QString()); }
 
 void QtSoundOutput::stop()
 {

@@ -20,9 +20,11 @@ public:
     void setSound(std::shared_ptr<const Pcm> pcm) override;
     void play() override;
     void stop() override;
+    QString takeProblem() override;
 
 private:
     std::shared_ptr<const Pcm> pcm_;
     QBuffer buffer_;
     QAudioSink* sink_ = nullptr;
+    QString problem_;
 };
