@@ -8,6 +8,13 @@
 
 #include <QApplication>
 
+#ifdef EAPPROX_TEST_SEAMS
+#include "forms/FaultInjection.h"
+#include "forms/PictureBox.h"
+
+#include <QFile>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -100,11 +107,14 @@ bool Program::reportMissingDisplay(const char* programName)
 
 bool Program::prepare(const char* programName)
 {
+#ifndef Q_OS_WIN
+    // Windows has one platform and always a desktop; the choice below is for X11 and Wayland.
     const QByteArray platform = choosePlatform(currentSession());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     if (reportMissingDisplay(programName))
         return false;
+#endif
     guardedProgram = programName;
     heldMessages = new std::vector<HeldMessage>;
     previousHandler = qInstallMessageHandler(startUpMessages);
@@ -122,5 +132,24 @@ int Program::run(QApplication& app)
     MMControl::registerKind();
 
     Form1 form;
+#ifdef EAPPROX_TEST_SEAMS
+    // Driven from outside (tests of the cross-built program): EAPPROX_FAULT="Control.Member"
+    // makes that operation fail once; EAPPROX_STATE_FILE receives the count and the value shown.
+    const QString fault = qEnvironmentVariable("EAPPROX_FAULT");
+    if (const auto dot = fault.indexOf(u'.'); dot > 0)
+        FaultInjection::arm(fault.left(dot), fault.mid(dot + 1));
+    const int status = Platform::run(form);
+    if (const QString path = qEnvironmentVariable("EAPPROX_STATE_FILE"); !path.isEmpty()) {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(QStringLiteral("count=%1 value=%2 bits=%3\n")
+                          .arg(form.state().n())
+                          .arg(form.Picture1().text().trimmed())
+                          .arg(form.state().eApprox(), 0, 'g', 17)
+                          .toUtf8());
+    }
+    return status;
+#else
     return Platform::run(form);
+#endif
 }
