@@ -66,12 +66,14 @@ find_dll() {
     return 1
 }
 
+crlf() { sed 's/$/\r/'; }
+
 # A portable folder from one build tree: the program, its plugins, every DLL they load that
 # Windows lacks (followed through the DLLs themselves), the chimes and the font; all stripped.
 assemble() { # build-dir, folder
     build=$1 dir=$2
     rm -rf "$dir"
-    mkdir -p "$dir/platforms" "$dir/styles" "$dir/fonts"
+    mkdir -p "$dir/platforms" "$dir/styles" "$dir/fonts" "$dir/licenses"
     cp "$build/eapprox.exe" "$build/pinpon.wav" "$build/endpinpon.wav" "$dir/"
     cp "$build"/*eapprox-sound.dll "$dir/"
     cp "$QT/plugins/platforms/qwindows.dll" "$dir/platforms/"
@@ -85,6 +87,12 @@ assemble() { # build-dir, folder
                 if src=$(find_dll "$dll"); then
                     cp "$src" "$dir/"
                     next="$next $dir/$dll"
+                    # The copyright file of the Debian package the DLL comes from.
+                    case "$src" in
+                    "$QT"/*) ;;
+                    *) pkg=$(dpkg -S "$src" | head -n 1 | cut -d: -f1)
+                       crlf <"/usr/share/doc/$pkg/copyright" >"$dir/licenses/$pkg.txt" ;;
+                    esac
                 fi
             done
         done
@@ -98,6 +106,10 @@ assemble() { # build-dir, folder
          /^License: IPA-1$/ && seen++ { p = 1 }' /usr/share/doc/fonts-ipafont-gothic/copyright \
         >"$dir/fonts/IPA_Font_License_Agreement_v1.0.txt"
     grep -q "IPA Font License Agreement v1.0" "$dir/fonts/IPA_Font_License_Agreement_v1.0.txt"
+    # The program's own terms, and Qt's: the DLLs come from Debian's qt6-base source, whose
+    # copyright file the host's Qt libraries carry.
+    crlf <"$TREE/debian/copyright" >"$dir/licenses/eapprox.txt"
+    crlf <"/usr/share/doc/libqt6core6/copyright" >"$dir/licenses/qt6-base.txt"
 }
 
 assemble "$OUT/build" "$OUT/$NAME"
