@@ -24,7 +24,7 @@ def main(exe):
         box = s.wait_window(ws.BOX_TITLE)
         ws.check(s.name(box) == ws.BOX_TITLE, f"the question's title is {ws.BOX_TITLE!r}")
         bx, by, bw, bh = s.geometry(box)
-        shot = s.window_image(box)
+        shot = s.settled_image(box)
         ws.check(shot.count(ws.dark) > 100, f"the question is drawn ({bw} × {bh})")
         ws.check(program.poll() is None, "the program waits for the answer")
         s.key(box, "Return")

@@ -31,7 +31,7 @@ def main(exe):
         cx, cy = layout.centre(layout.BUTTONS["Command1"])
         s.click(x + cx, y + cy)
         box = s.wait_window(ws.BOX_TITLE)
-        boxshot = s.window_image(box)
+        boxshot = s.settled_image(box)
         ws.check(boxshot.count(reddish) > 50, "the box carries the critical icon")
         ws.check(boxshot.count(ws.dark) > 100, "the box has its text")
         # The box may lie over the panel: only the panel's part beside it is looked at.

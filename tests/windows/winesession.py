@@ -39,7 +39,7 @@ def require(*tools):
             sys.exit(SKIP)
 
 
-def poll(what, condition, timeout=30.0, every=0.05):
+def poll(what, condition, timeout=60.0, every=0.05):
     """condition() until it gives something true; generous, since a 2-core machine under
     ctest -j may be slow, and never a fixed sleep in place of a check."""
     deadline = time.monotonic() + timeout
@@ -180,7 +180,7 @@ class Session:
         found = self.x("xdotool", "search", "--onlyvisible", "--name", pattern)
         return [int(w) for w in found.split()]
 
-    def wait_window(self, title, timeout=60):
+    def wait_window(self, title, timeout=180):
         return poll(f"a window named {title!r}",
                     lambda: (self.windows_named(title) or [None])[0], timeout=timeout)
 
@@ -217,6 +217,19 @@ class Session:
         data = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env,
                               stdout=subprocess.PIPE, check=True, timeout=30).stdout
         return Image.from_xwd(data)
+
+    def settled_image(self, window, timeout=60):
+        """What a window shows once it has been painted and holds still: mapped is not yet
+        painted."""
+        last = [None]
+
+        def settled():
+            image = self.window_image(window)
+            same = last[0] is not None and last[0].pixels == image.pixels
+            last[0] = image
+            return image if same and image.count(dark) > 0 else None
+
+        return poll(f"window {window} painted and still", settled, timeout=timeout, every=0.2)
 
     def screenshot(self, rect=None):
         """The screen, or the part of it in rect = (x, y, width, height)."""
