@@ -2,10 +2,12 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 DEB_DIR ?= build-deb
+WIN_DIR ?= build-win
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps test-deps deb-deps build run test test-asan test-deb deb bench screenshot clean
+.PHONY: all deps test-deps deb-deps windows-deps build run test test-asan test-deb deb windows \
+  windows-for-tests bench screenshot clean
 
 all: build
 
@@ -18,6 +20,9 @@ test-deps:
 deb-deps:
 	@scripts/install-deps.sh deb
 
+windows-deps:
+	@scripts/install-deps.sh windows
+
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -25,7 +30,10 @@ build: deps
 run: build
 	./$(BUILD_DIR)/eapprox
 
-test: test-deps build
+# The Windows tests (the cross-built program under Wine) are part of the plain build's suite.
+test: test-deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DEAPPROX_WINDOWS_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 	$(MAKE) test-deb
@@ -51,6 +59,15 @@ test-deb: test-deps
 	scripts/build-deb.sh $(DEB_DIR) $(JOBS)
 	tests/system/desktop/deb-check.sh $(DEB_DIR)/eapprox_*_$$(dpkg --print-architecture).deb $(CURDIR)
 
+# The Windows program, cross-built with MinGW-w64 against Qt built from Debian's qt6-base source
+# (once, into ~/.cache/eapprox): prints the paths of the portable zip and of the installer.
+windows: windows-deps
+	@EAPPROX_JOBS=$(JOBS) scripts/windows/build.sh $(WIN_DIR)
+
+# The same, with the programs that the tests run under Wine.
+windows-for-tests: windows-deps
+	@EAPPROX_JOBS=$(JOBS) scripts/windows/build.sh --test-programs $(WIN_DIR)
+
 # The previous design, the commit before the timer ran its ticks in batches, is built beside the
 # benchmark so that it runs side by side with the program.
 bench: test-deps build
@@ -64,4 +81,4 @@ screenshot: build
 	  ./$(BUILD_DIR)/eapprox-screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(WIN_DIR)

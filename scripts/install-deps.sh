@@ -18,12 +18,20 @@ openbox wmctrl x11-utils weston xwayland qt6-wayland python3-mpmath"
 # deb: the Debian package of the program (debhelper drives the build, lintian checks the result;
 # the package needs no root to build, so no fakeroot)
 DEB="debhelper dpkg-dev lintian"
+# windows: the MinGW-w64 cross compiler (posix threads, for std::thread), what Qt's own
+# cross build needs on the host (the host Qt's tools through QT_HOST_PATH, Ninja, Perl for its
+# header generator, dpkg-dev for apt-get source), NSIS for the installer, zip, the font that
+# ships with the program, and Wine with an X server, screenshots and a sound server to run it
+WIN="g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-build perl dpkg-dev
+nsis zip fonts-ipafont-gothic wine wine64 xvfb xauth x11-apps imagemagick pulseaudio
+pulseaudio-utils python3-mpmath"
 
 case "${1:-build}" in
 build) WANT="$BUILD" ;;
 deb) WANT="$BUILD $DEB" ;;
-test) WANT="$BUILD $TEST $DEB" ;;
-*) echo "usage: $0 [build|deb|test]" >&2; exit 2 ;;
+test) WANT="$BUILD $TEST $DEB $WIN" ;;
+windows) WANT="$BUILD $WIN" ;;
+*) echo "usage: $0 [build|deb|test|windows]" >&2; exit 2 ;;
 esac
 
 MISSING=""

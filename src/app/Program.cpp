@@ -121,11 +121,14 @@ bool Program::prepare(const char* programName)
 #endif
     SoundDevice::prepareProcess();
     std::set_terminate(endOnUnhandledException);
+#ifndef Q_OS_WIN
+    // Windows has one platform and always a desktop; the choice below is for X11 and Wayland.
     const QByteArray platform = choosePlatform(currentSession());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     if (reportMissingDisplay(programName))
         return false;
+#endif
     guardedProgram = programName;
     startUpMessages = new HeldMessages(&cannotStart);
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Fonts.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -25,8 +26,16 @@ bool pGothicInstalled()
 {
     static const bool installed = [] {
         const QStringList families = QFontDatabase::families();
-        return families.contains(QString::fromUtf16(kPGothic)) ||
-               families.contains(QLatin1String("MS PGothic"));
+        const bool found = families.contains(QString::fromUtf16(kPGothic)) ||
+                           families.contains(QLatin1String("MS PGothic"));
+#ifdef Q_OS_WIN
+        // A Windows without the Japanese face has no substitute either: the program carries
+        // IPAPGothic in its own folder, for this process only.
+        if (!found && QCoreApplication::instance())
+            QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
+                                              QStringLiteral("/fonts/ipagp.ttf"));
+#endif
+        return found;
     }();
     return installed;
 }
@@ -40,7 +49,12 @@ QStringList familiesFor(const QString& face)
         // widths, so the formula keeps its gaps; its Latin digits are wider (0.63 em), so they
         // come from Liberation Sans (0.556 em, Arial's widths), and the widest value fits its
         // panel. Qt takes each character from the first family that has it.
-        families << QStringLiteral("Liberation Sans") << QStringLiteral("IPAPGothic");
+        families << QStringLiteral("Liberation Sans");
+#ifdef Q_OS_WIN
+        // Windows has Liberation Sans's model itself.
+        families << QStringLiteral("Arial");
+#endif
+        families << QStringLiteral("IPAPGothic");
     }
     return families;
 }

@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""A chime through winmm under Wine, recorded from a null sink of a private sound server:
+after a start and a stop, 初期化 (clicked) clears both panels and plays pinpon.wav. What the sink
+received must sound like the file: about as long and about as loud."""
+
+import array
+import math
+import os
+import signal
+import sys
+import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import winesession as ws
+import windowlayout as layout
+
+RATE = 44100
+WINDOW = RATE // 100  # 10 ms
+
+
+def levels(samples):
+    """RMS of each 10 ms of mono samples."""
+    return [math.sqrt(sum(v * v for v in samples[i:i + WINDOW]) / WINDOW)
+            for i in range(0, len(samples) - WINDOW + 1, WINDOW)]
+
+
+def file_sound(path):
+    with wave.open(path) as w:
+        if w.getsampwidth() != 2:
+            raise ws.Failure(f"{path}: expected 16-bit samples")
+        frames = array.array("h", w.readframes(w.getnframes()))
+        channels, rate = w.getnchannels(), w.getframerate()
+    mono = [sum(frames[i:i + channels]) / channels for i in range(0, len(frames), channels)]
+    return mono, rate
+
+
+def sounding(level_list, floor):
+    loud = [i for i, v in enumerate(level_list) if v > floor]
+    return (loud[0], loud[-1] + 1) if loud else None
+
+
+def main(exe, chime):
+    ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "pulseaudio", "parec", "pactl",
+               "wineserver", ws.WINE, exe, chime)
+    original, rate = file_sound(chime)
+    if rate != RATE:
+        raise ws.Failure(f"{chime}: the recording expects {RATE} Hz, the file has {rate}")
+    file_levels = levels(original)
+    file_span = sounding(file_levels, 100)
+    played = original[file_span[0] * WINDOW:file_span[1] * WINDOW]
+    file_rms = math.sqrt(sum(v * v for v in played) / len(played))
+    with ws.Session(sound=True) as s:
+        program = s.run_windows(exe)
+        window = s.wait_window(ws.TITLE)
+        layout.wait_painted(s, window)
+        x, y = s.geometry(window)[:2]
+
+        def click(name):
+            cx, cy = layout.centre(layout.BUTTONS[name])
+            s.click(x + cx, y + cy)
+
+        click("Command1")
+        ws.poll("the count to appear", lambda: layout.panel_inside(
+            layout.window_shot(s, window), layout.COUNT_PANEL).count(ws.dark) > 0)
+        click("Command2")
+        ws.poll("初期化 to be enabled", lambda: layout.has_dark_text(layout.crop(
+            layout.window_shot(s, window), layout.BUTTONS["Command4"], inset=3)))
+
+        recording = os.path.join(s.work, "sink.raw")
+        parec = s.spawn(["parec", "--device=null.monitor", "--channels=1", f"--rate={RATE}",
+                         "--format=s16le", "--latency-msec=10"], stdout=open(recording, "wb"))
+        # The recording runs before the click, so that the chime's start is in it.
+        ws.poll("the recording to start", lambda: os.path.getsize(recording) > 0, timeout=30)
+        click("Command4")
+
+        def recorded():
+            with open(recording, "rb") as f:
+                data = f.read()
+            samples = array.array("h", data[:len(data) // 2 * 2])
+            got = levels(samples)
+            span = sounding(got, 100)
+            # Done once the chime has sounded and a second of silence has followed it.
+            return (samples, got, span) if span and len(got) - span[1] > 100 else None
+
+        samples, got, span = ws.poll("the chime to be recorded and end", recorded, timeout=60,
+                                     every=0.25)
+        parec.send_signal(signal.SIGINT)
+        parec.wait(timeout=30)
+
+        shot = layout.window_shot(s, window)
+        for name, rect in (("Picture2", layout.COUNT_PANEL), ("Picture1", layout.VALUE_PANEL)):
+            inside = layout.panel_inside(shot, rect)
+            ws.check(inside.count(ws.white) == inside.width * inside.height, f"{name} cleared")
+
+        heard = samples[span[0] * WINDOW:span[1] * WINDOW]
+        rms = math.sqrt(sum(v * v for v in heard) / len(heard))
+        length = (span[1] - span[0]) / 100
+        file_length = (file_span[1] - file_span[0]) / 100
+        print(f"file: {file_length:.2f} s sounding, RMS {file_rms:.0f}; "
+              f"sink: {length:.2f} s sounding, RMS {rms:.0f}")
+        ws.check(length > file_length * 0.8 and length < file_length * 1.2 + 0.1,
+                 f"the chime sounded for {length:.2f} s, the file for {file_length:.2f} s")
+        ws.check(file_rms / 2 < rms < file_rms * 2, f"as loud as the file (RMS {rms:.0f})")
+
+        click("Command3")
+        box = s.wait_window(ws.BOX_TITLE)
+        s.key(box, "Return")
+        status = program.wait(timeout=60)
+        ws.check(status == 0, f"the program ended with status {status}")
+
+
+if __name__ == "__main__":
+    try:
+        main(*sys.argv[1:])
+    except ws.Failure as failure:
+        print("FAIL:", failure)
+        sys.exit(1)

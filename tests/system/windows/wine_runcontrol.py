@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Start and stop by real clicks under Wine. The count and the value are read back from a
+screenshot of the panels; the value must be the correctly rounded (1 + 1/n)^n of the count read,
+shown to 15 digits, and the program's own account at exit (the test build writes it) must
+agree with what the screen showed."""
+
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import winesession as ws
+import windowlayout as layout
+import panelreading
+
+import mpmath
+
+
+def reference(n):
+    base = 1.0 + 1.0 / n  # as the program rounds it: the quotient, then the sum
+    mpmath.mp.prec = 160
+    return float(mpmath.power(mpmath.mpf(base), n))
+
+
+def shown(value):
+    return "%.15g" % value
+
+
+def click(session, origin, rect):
+    x, y = layout.centre(rect)
+    session.click(origin[0] + x, origin[1] + y)
+
+
+def main(exe):
+    ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "convert", "wineserver", ws.WINE, exe)
+    # The face the program ships, and the Latin faces Wine finds on the host (Liberation Sans
+    # stands in for Arial there): the panels' digits are read in whichever they are drawn.
+    shipped = os.path.join(os.path.dirname(exe), "fonts", "ipagp.ttf")
+    others = [subprocess.run(["fc-match", "-f", "%{file}", family], stdout=subprocess.PIPE,
+                             text=True).stdout for family in ("DejaVu Sans", "Liberation Sans")]
+    templates = panelreading.Templates([shipped] + sorted(set(f for f in others if f)))
+    with ws.Session() as s:
+        state = os.path.join(s.work, "state.txt")
+        s.env["EAPPROX_STATE_FILE"] = "Z:" + state.replace("/", "\\")
+        program = s.run_windows(exe)
+        window = s.wait_window(ws.TITLE)
+        layout.wait_painted(s, window)
+        origin = s.geometry(window)[:2]
+
+        click(s, origin, layout.BUTTONS["Command1"])
+        ws.poll("the count to appear", lambda: layout.panel_inside(
+            layout.window_shot(s, window), layout.COUNT_PANEL).count(ws.dark) > 0)
+        click(s, origin, layout.BUTTONS["Command2"])
+
+        last = [None]
+
+        def stopped():
+            shot = layout.window_shot(s, window)
+            panels = (layout.panel_inside(shot, layout.COUNT_PANEL).pixels,
+                      layout.panel_inside(shot, layout.VALUE_PANEL).pixels)
+            stop_greyed = not layout.has_dark_text(
+                layout.crop(shot, layout.BUTTONS["Command2"], inset=3))
+            same = panels == last[0]
+            last[0] = panels
+            return shot if same and stop_greyed else None
+
+        shot = ws.poll("the panels to hold still after stop", stopped, every=0.3)
+        readings = [panelreading.read(layout.panel_inside(shot, rect), templates)
+                    for rect in (layout.COUNT_PANEL, layout.VALUE_PANEL)]
+        count, value = (r.text for r in readings)
+        doubt = max(r.doubt for r in readings)
+        faces = {}
+        for r in readings:
+            for face, distance in r.faces.items():
+                name = os.path.basename(face)
+                faces[name] = round(faces.get(name, 0) + distance, 1)
+        print(f"screen: n = {count!r}, value = {value!r} (least sure glyph {doubt:.2f} of the "
+              f"runner-up's distance; distance to each face {faces})")
+        ws.check(count.isdigit() and int(count) > 0, f"the count panel shows a count: {count}")
+        ws.check(doubt < 0.8, "every glyph read without doubt")
+        ws.check(layout.has_dark_text(layout.crop(shot, layout.BUTTONS["Command1"], inset=3)),
+                 "start is enabled again")
+
+        click(s, origin, layout.BUTTONS["Command3"])
+        box = s.wait_window(ws.BOX_TITLE)
+        s.key(box, "Return")
+        status = program.wait(timeout=60)
+        ws.check(status == 0, f"the program ended with status {status}")
+        with open(state, encoding="utf-8") as f:
+            said = f.read().strip()
+        account = re.fullmatch(r"count=(\d+) value=(\S+) bits=(\S+)", said)
+        ws.check(account is not None, f"the program wrote its account: {said}")
+        ws.check(account.group(1) == count and account.group(2) == value,
+                 "its count and value are those the screen showed")
+        bits = float(account.group(3))
+        ws.check(value == shown(bits), f"the screen shows its value's 15 digits ({bits!r})")
+        # Last, as what the others stand on: the digits are those of the correctly rounded
+        # power, not of the C runtime's.
+        expected = reference(int(count))
+        ws.check(value == shown(expected),
+                 f"the value panel shows (1 + 1/n)^n = {shown(expected)} for n = {count}")
+        ws.check(bits == expected, "the value is the correctly rounded power, to the last bit")
+
+if __name__ == "__main__":
+    try:
+        main(*sys.argv[1:])
+    except ws.Failure as failure:
+        print("FAIL:", failure)
+        sys.exit(1)
