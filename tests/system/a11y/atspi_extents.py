@@ -9,7 +9,6 @@
 #   (inside an X and D-Bus session: see xvfb-session.sh); a window manager, when named, is
 #   started first and framed windows are compared by their client areas.
 import math
-import os
 import re
 import signal
 import subprocess
@@ -18,7 +17,8 @@ import sys
 import pyatspi
 
 from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
-                           find_application, status, wait_for)
+                           program_environment, start_program, status, stop, wait_application,
+                           wait_for, wait_window)
 
 TITLE = "自然対数の底ｅの近似"
 # Logical pixels in the client area: x, y, width, height.
@@ -60,7 +60,7 @@ def run(program, dpi, manager):
     # What `xrdb -merge` leaves on the root window, which Qt reads at start.
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
                     "Xft.dpi:\t%d\n" % dpi], check=True)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env = program_environment()
     env.pop("QT_SCALE_FACTOR", None)
     framer = None
     if manager:
@@ -68,14 +68,12 @@ def run(program, dpi, manager):
                                   preexec_fn=die_with_parent)
         wait_for(lambda: b"window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout)
-    app_process = subprocess.Popen([program], env=env, preexec_fn=die_with_parent)
+    app_process = start_program(program, env)
     try:
-        app = wait_for(lambda: find_application(app_process.pid) if app_process.poll() is None
-                       else None)
-        if not check(app is not None, "the program appears in the AT-SPI tree"):
+        app = wait_application(app_process)
+        if app is None:
             return
-        window = wait_for(lambda: next((c for c in descendants(app) if c.name == START), None)
-                          and app.getChildAtIndex(0))
+        window = wait_window(app)
         main = x_window(["--pid", str(app_process.pid)])
         if not check(bool(window) and main is not None, "the window is on the screen and in the tree"):
             return
@@ -130,13 +128,7 @@ def run(program, dpi, manager):
                 and e[1] + e[3] <= top + height for e in map(extents, inside)),
                 "its buttons lie inside it: %r" % [extents(c) for c in inside])
     finally:
-        if app_process.poll() is None:
-            app_process.terminate()
-            try:
-                app_process.wait(5)
-            except subprocess.TimeoutExpired:
-                app_process.kill()
-                app_process.wait()
+        stop(app_process)
         if framer is not None:
             framer.terminate()
             framer.wait()

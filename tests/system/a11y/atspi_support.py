@@ -2,7 +2,9 @@
 # What the scripts that drive the program over AT-SPI share: the buttons' names, a check that
 # prints and counts, waiting while the bus delivers events, and finding the program's objects.
 import ctypes
+import os
 import signal
+import subprocess
 import time
 
 import pyatspi
@@ -58,6 +60,18 @@ def die_with_parent():
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def program_environment():
+    """The program's own: on X, and on the accessibility bus whether or not a screen reader
+    asked for it."""
+    return dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+
+def start_program(program, env=None):
+    """The program, which ends with the script; see stop()."""
+    return subprocess.Popen([program], env=env if env is not None else program_environment(),
+                            preexec_fn=die_with_parent)
+
+
 def states(accessible):
     return set(accessible.getState().getStates())
 
@@ -81,3 +95,27 @@ def find_application(pid):
         except Exception:  # an application that left the bus meanwhile
             continue
     return None
+
+
+def wait_application(process):
+    """The program's application in the AT-SPI tree once it is there (a check), else None."""
+    app = wait_for(lambda: find_application(process.pid) if process.poll() is None else None)
+    check(app is not None, "the program appears in the AT-SPI tree")
+    return app
+
+
+def wait_window(app):
+    """The program's window, once its controls are in the tree too."""
+    return wait_for(lambda: next((c for c in descendants(app) if c.name == START), None)
+                    and app.getChildAtIndex(0))
+
+
+def stop(process):
+    """Ends a program started by a script: asked first, killed if it does not go."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()

@@ -3,15 +3,14 @@
 # Drives the running program the way a screen reader sees it: through the AT-SPI tree only.
 # usage: atspi_window.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
 import math
-import os
 import signal
-import subprocess
 import sys
 
 import pyatspi
 
-from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
-                           failures, find_application, pump, status, states, wait_for)
+from atspi_support import (EXIT, RESET, START, STOP, check, descendants, failures, pump,
+                           start_program, states, status, stop, wait_application, wait_for,
+                           wait_window)
 
 OPTIONS = ["高\u3000速", "中\u3000速", "低\u3000速", "光\u3000速"]
 FORMULA = "e = lim (1 + 1/n)^n, n → ∞"
@@ -78,16 +77,12 @@ def run(program):
                                            "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app_process = subprocess.Popen([program], env=env, preexec_fn=die_with_parent)
+    app_process = start_program(program)
     try:
-        app = wait_for(lambda: find_application(app_process.pid) if app_process.poll() is None
-                       else None)
-        if not check(app is not None, "the program appears in the AT-SPI tree"):
+        app = wait_application(app_process)
+        if app is None:
             return
-        # The window, once its controls are there.
-        window = wait_for(lambda: next((c for c in descendants(app) if c.name == START), None)
-                          and app.getChildAtIndex(0))
+        window = wait_window(app)
         dump(app)
         if not check(bool(window), "the window and its controls are in the tree"):
             return
@@ -153,13 +148,7 @@ def run(program):
         check(notices == ["ｎ＝ %s、ｅ＝ %s" % (final_n, final_e)],
               "the stop is announced once with the panels' numbers: %r" % notices)
     finally:
-        if app_process.poll() is None:
-            app_process.terminate()
-            try:
-                app_process.wait(5)
-            except subprocess.TimeoutExpired:
-                app_process.kill()
-                app_process.wait()
+        stop(app_process)
 
 
 def main():

@@ -14,7 +14,8 @@ import unicodedata
 import pyatspi
 
 from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
-                           failures, find_application, pump, status, wait_for)
+                           failures, find_application, program_environment, pump, status, stop,
+                           wait_for)
 
 SKIP = 77
 SLOW = "低\u3000速"
@@ -25,10 +26,6 @@ CLEARED = "ｎ＝、ｅ＝ を消去しました"
 children = []
 
 
-
-
-
-
 def start(argv, **kwargs):
     process = subprocess.Popen(argv, preexec_fn=die_with_parent, **kwargs)
     children.append(process)
@@ -37,17 +34,7 @@ def start(argv, **kwargs):
 
 def stop_all():
     for process in reversed(children):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-
-
-
+        stop(process)
 
 
 class Speech:
@@ -103,8 +90,6 @@ def write_speech_config(home, config_home, spoken):
                 'AddVoice "en" "MALE1" "default"\n' % spoken)
 
 
-
-
 def focused(app):
     for item in descendants(app):
         if item.getState().contains(pyatspi.STATE_FOCUSED):
@@ -157,8 +142,7 @@ def run(program, work):
     if not check(wait_for(speech.lines, 40), "Orca runs and speaks"):
         return
 
-    program_process = start([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb",
-                                                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    program_process = start([program], env=program_environment())
     app = wait_for(lambda: find_application(program_process.pid))
     if not check(app is not None, "the program appears in the AT-SPI tree"):
         return

@@ -6,8 +6,8 @@
 # usage: xvfb-session.sh [--pyatspi] <seconds> <command> [arguments...]
 #   --pyatspi: the command needs Debian's pyatspi (skipped without it)
 set -u
+. "$(dirname "$0")/../desktop/harness.sh"
 
-SKIP=77
 pyatspi=no
 if [ "${1:-}" = "--pyatspi" ]; then
     pyatspi=yes
@@ -32,43 +32,17 @@ for tool in dbus-run-session dbus-send timeout; do
     fi
 done
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null
-        wait "$xvfb" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# The server picks a free display itself and writes its number once it accepts clients.
 # -noreset: what a client leaves on the root window (the desktop's resources) stays there when
 # it disconnects, as it does on a desktop whose window manager keeps the server busy.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    if ! kill -0 "$xvfb" 2>/dev/null || [ $tries -ge 100 ]; then
-        echo "FAIL: Xvfb did not start" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-done
-
-mkdir -m 700 "$work/runtime"
+if ! start_xvfb -noreset; then
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+fi
 # No sound server: the program must do without one.
-DISPLAY=:$(head -n 1 "$work/display")
-XDG_RUNTIME_DIR=$work/runtime
-PULSE_SERVER=unix:/nonexistent
-export DISPLAY XDG_RUNTIME_DIR PULSE_SERVER
+private_session
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# The limit stays below the test's own, so that the clean-up above still runs. As a desktop
+# The limit stays below the test's own, so that the harness's clean-up still runs. As a desktop
 # session does, the accessibility bus is started before any program: Qt joins it only once it
 # is there.
 timeout -k 5 "$limit" dbus-run-session -- sh -c '

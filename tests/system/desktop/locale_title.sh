@@ -10,19 +10,8 @@ program=$1
 . "$(dirname "$0")/checks.sh"
 require Xvfb xdotool xprop timeout
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids="$!"
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -le 100 ] || { echo "FAIL Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime
-PULSE_SERVER=unix:/nonexistent
-export DISPLAY XDG_RUNTIME_DIR PULSE_SERVER
+start_xvfb || { fail "Xvfb did not start"; finish; }
+private_session
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE QT_SCALE_FACTOR LANGUAGE
 unset LC_ALL LC_CTYPE LC_MESSAGES
 

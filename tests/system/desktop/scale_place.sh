@@ -10,20 +10,10 @@ factor=$2
 . "$(dirname "$0")/checks.sh"
 require Xvfb xdotool xwininfo timeout
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids="$!"
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -le 100 ] || { fail "Xvfb did not start"; finish; }
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime
-PULSE_SERVER=unix:/nonexistent
+start_xvfb || { fail "Xvfb did not start"; finish; }
+private_session
 QT_SCALE_FACTOR=$factor
-export DISPLAY XDG_RUNTIME_DIR PULSE_SERVER QT_SCALE_FACTOR
+export QT_SCALE_FACTOR
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE
 
 "$program" 2>"$work/stderr" &

@@ -15,10 +15,7 @@ fail() {
     exit 1
 }
 
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime
-PULSE_SERVER=unix:/nonexistent
-export XDG_RUNTIME_DIR PULSE_SERVER
+private_session
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
 socket=eapprox-test-$$
 weston --backend=headless-backend.so --use-pixman --xwayland --socket=$socket \

@@ -10,19 +10,8 @@ program=$1
 require Xvfb openbox xdotool wmctrl xprop xwininfo timeout
 fail() { echo "FAIL: $*"; [ -s "$work/stderr" ] && sed 's/^/    program: /' "$work/stderr"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids="$!"
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -le 100 ] || fail "Xvfb did not start"
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime
-PULSE_SERVER=unix:/nonexistent
-export DISPLAY XDG_RUNTIME_DIR PULSE_SERVER
+start_xvfb || fail "Xvfb did not start"
+private_session
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE QT_SCALE_FACTOR
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -104,14 +93,6 @@ echo "box minimized with the window, restored with it"
 
 # Yes (the default button) ends the program.
 xdotool key --window "$box" Return
-n=0
-while kill -0 "$app" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -le 60 ] || fail "the program did not end on Yes"
-    sleep 0.05
-done
-wait "$app"
-status=$?
-pids=$(echo "$pids" | sed "s/^$app //")
+await_exit "$app" 60 || fail "the program did not end on Yes"
 [ $status -eq 0 ] || fail "exit status $status"
 echo "ended with status 0"

@@ -21,21 +21,8 @@ MARGIN_KB=$((48 * 1024))
 # The sound library retries a failed connection every 3 s; this sees two retries.
 RETRIES_S=7
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids="$!"
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -le 100 ] || fail "Xvfb did not start"
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-mkdir -m 700 "$work/runtime" "$work/home"
-XDG_RUNTIME_DIR=$work/runtime
-HOME=$work/home
-XDG_CONFIG_HOME=$work/home/config
-XDG_STATE_HOME=$work/home/state
-export DISPLAY XDG_RUNTIME_DIR HOME XDG_CONFIG_HOME XDG_STATE_HOME
+start_xvfb || fail "Xvfb did not start"
+private_session home
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE QT_SCALE_FACTOR PULSE_SINK PULSE_COOKIE
 unset PULSE_LOG PULSE_LOG_SYSLOG PULSE_LOG_JOURNAL
 
@@ -76,15 +63,7 @@ run() {
     [ -n "$box" ] || fail "$1: no second exit question"
     after=$(kb VmSize "$app")
     xdotool windowfocus --sync "$box" key Return
-    n=0
-    while kill -0 "$app" 2>/dev/null; do
-        n=$((n + 1))
-        [ $n -le 100 ] || fail "$1: the program did not end on Yes"
-        sleep 0.05
-    done
-    wait "$app"
-    status=$?
-    pids=$(echo "$pids" | sed "s/^$app //")
+    await_exit "$app" 100 || fail "$1: the program did not end on Yes"
     echo "$1: ${size} kB mapped (peak ${peak} kB) before the chimes, limit ${limit} kB, ${after} kB after"
     [ $status -eq 0 ] || fail "$1: exit status $status"
     lines=$(wc -l <"$work/stderr")

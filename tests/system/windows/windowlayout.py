@@ -62,6 +62,29 @@ def wait_painted(session, window, timeout=60):
     return ws.poll("the window painted and still", settled, timeout=timeout, every=0.2)
 
 
+def start(session, exe):
+    """The program started and its window up, painted and still: (process, window)."""
+    program = session.run_windows(exe)
+    window = session.wait_window(ws.TITLE)
+    wait_painted(session, window)
+    return program, window
+
+
+def click(session, window, name):
+    """A real click on the middle of button name."""
+    x, y = session.geometry(window)[:2]
+    cx, cy = centre(BUTTONS[name])
+    session.click(x + cx, y + cy)
+
+
+def end(session, program, window, what="the program ended"):
+    """終　了 clicked, はい taken by Return (the default button), and status 0."""
+    click(session, window, "Command3")
+    session.key(session.wait_window(ws.BOX_TITLE), "Return")
+    status = program.wait(timeout=60)
+    ws.check(status == 0, f"{what} with status {status}")
+
+
 def has_dark_text(image):
     return image.count(ws.dark) >= 15
 

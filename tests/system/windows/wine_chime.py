@@ -51,19 +51,12 @@ def main(exe, chime):
     played = original[file_span[0] * WINDOW:file_span[1] * WINDOW]
     file_rms = math.sqrt(sum(v * v for v in played) / len(played))
     with ws.Session(sound=True) as s:
-        program = s.run_windows(exe)
-        window = s.wait_window(ws.TITLE)
-        layout.wait_painted(s, window)
-        x, y = s.geometry(window)[:2]
+        program, window = layout.start(s, exe)
 
-        def click(name):
-            cx, cy = layout.centre(layout.BUTTONS[name])
-            s.click(x + cx, y + cy)
-
-        click("Command1")
+        layout.click(s, window, "Command1")
         ws.poll("the count to appear", lambda: layout.panel_inside(
             layout.window_shot(s, window), layout.COUNT_PANEL).count(ws.dark) > 0)
-        click("Command2")
+        layout.click(s, window, "Command2")
         ws.poll("初期化 to be enabled", lambda: layout.has_dark_text(layout.crop(
             layout.window_shot(s, window), layout.BUTTONS["Command4"], inset=3)))
 
@@ -72,7 +65,7 @@ def main(exe, chime):
                          "--format=s16le", "--latency-msec=10"], stdout=open(recording, "wb"))
         # The recording runs before the click, so that the chime's start is in it.
         ws.poll("the recording to start", lambda: os.path.getsize(recording) > 0, timeout=30)
-        click("Command4")
+        layout.click(s, window, "Command4")
 
         def recorded():
             with open(recording, "rb") as f:
@@ -103,16 +96,8 @@ def main(exe, chime):
                  f"the chime sounded for {length:.2f} s, the file for {file_length:.2f} s")
         ws.check(file_rms / 2 < rms < file_rms * 2, f"as loud as the file (RMS {rms:.0f})")
 
-        click("Command3")
-        box = s.wait_window(ws.BOX_TITLE)
-        s.key(box, "Return")
-        status = program.wait(timeout=60)
-        ws.check(status == 0, f"the program ended with status {status}")
+        layout.end(s, program, window)
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except ws.Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
+    ws.run(main)

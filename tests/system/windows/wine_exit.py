@@ -15,12 +15,8 @@ import windowlayout as layout
 def main(exe):
     ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "wineserver", ws.WINE, exe)
     with ws.Session() as s:
-        program = s.run_windows(exe)
-        window = s.wait_window(ws.TITLE)
-        layout.wait_painted(s, window)
-        x, y = s.geometry(window)[:2]
-        cx, cy = layout.centre(layout.BUTTONS["Command3"])
-        s.click(x + cx, y + cy)
+        program, window = layout.start(s, exe)
+        layout.click(s, window, "Command3")
         box = s.wait_window(ws.BOX_TITLE)
         ws.check(s.name(box) == ws.BOX_TITLE, f"the question's title is {ws.BOX_TITLE!r}")
         bx, by, bw, bh = s.geometry(box)
@@ -33,8 +29,4 @@ def main(exe):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except ws.Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
+    ws.run(main)

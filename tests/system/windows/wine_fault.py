@@ -24,12 +24,9 @@ def main(exe):
     ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "wineserver", ws.WINE, exe)
     with ws.Session() as s:
         s.env["EAPPROX_FAULT"] = "Picture2.Cls"
-        program = s.run_windows(exe)
-        window = s.wait_window(ws.TITLE)
-        layout.wait_painted(s, window)
+        program, window = layout.start(s, exe)
         x, y = s.geometry(window)[:2]
-        cx, cy = layout.centre(layout.BUTTONS["Command1"])
-        s.click(x + cx, y + cy)
+        layout.click(s, window, "Command1")
         box = s.wait_window(ws.BOX_TITLE)
         boxshot = s.settled_image(box)
         ws.check(boxshot.count(reddish) > 50, "the box carries the critical icon")
@@ -52,8 +49,4 @@ def main(exe):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except ws.Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
+    ws.run(main)

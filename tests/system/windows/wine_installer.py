@@ -68,15 +68,8 @@ def main(setup):
                  os.path.isfile(os.path.join(target, "libeapprox-sound.dll")),
                  "the chimes and the sound output are installed beside the program")
 
-        program = s.run_windows(exe)
-        window = s.wait_window(ws.TITLE)
-        layout.wait_painted(s, window)
-        x, y = s.geometry(window)[:2]
-        cx, cy = layout.centre(layout.BUTTONS["Command3"])
-        s.click(x + cx, y + cy)
-        s.key(s.wait_window(ws.BOX_TITLE), "Return")
-        status = program.wait(timeout=60)
-        ws.check(status == 0, f"the installed program ran and ended with status {status}")
+        program, window = layout.start(s, exe)
+        layout.end(s, program, window, "the installed program ran and ended")
 
         uninstaller = os.path.join(target, "uninstall.exe")
         ws.check(os.path.isfile(uninstaller), "the uninstaller is installed")
@@ -97,8 +90,4 @@ def main(setup):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except ws.Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
+    ws.run(main)

@@ -28,11 +28,6 @@ def shown(value):
     return "%.15g" % value
 
 
-def click(session, origin, rect):
-    x, y = layout.centre(rect)
-    session.click(origin[0] + x, origin[1] + y)
-
-
 def main(exe):
     ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "convert", "wineserver", ws.WINE, exe)
     # The face the program ships, and the Latin faces Wine finds on the host (Liberation Sans
@@ -44,15 +39,12 @@ def main(exe):
     with ws.Session() as s:
         state = os.path.join(s.work, "state.txt")
         s.env["EAPPROX_STATE_FILE"] = "Z:" + state.replace("/", "\\")
-        program = s.run_windows(exe)
-        window = s.wait_window(ws.TITLE)
-        layout.wait_painted(s, window)
-        origin = s.geometry(window)[:2]
+        program, window = layout.start(s, exe)
 
-        click(s, origin, layout.BUTTONS["Command1"])
+        layout.click(s, window, "Command1")
         ws.poll("the count to appear", lambda: layout.panel_inside(
             layout.window_shot(s, window), layout.COUNT_PANEL).count(ws.dark) > 0)
-        click(s, origin, layout.BUTTONS["Command2"])
+        layout.click(s, window, "Command2")
 
         last = [None]
 
@@ -83,11 +75,7 @@ def main(exe):
         ws.check(layout.has_dark_text(layout.crop(shot, layout.BUTTONS["Command1"], inset=3)),
                  "start is enabled again")
 
-        click(s, origin, layout.BUTTONS["Command3"])
-        box = s.wait_window(ws.BOX_TITLE)
-        s.key(box, "Return")
-        status = program.wait(timeout=60)
-        ws.check(status == 0, f"the program ended with status {status}")
+        layout.end(s, program, window)
         with open(state, encoding="utf-8") as f:
             said = f.read().strip()
         account = re.fullmatch(r"count=(\d+) value=(\S+) bits=(\S+)", said)
@@ -104,8 +92,4 @@ def main(exe):
         ws.check(bits == expected, "the value is the correctly rounded power, to the last bit")
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except ws.Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
+    ws.run(main)

@@ -25,8 +25,4 @@ def main(exe):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except ws.Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
+    ws.run(main)

@@ -22,6 +22,16 @@ class Failure(Exception):
     pass
 
 
+def run(main):
+    """A test script's entry: main with the script's arguments; a failure is one line and
+    status 1."""
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print("FAIL:", failure)
+        sys.exit(1)
+
+
 def check(condition, text):
     if not condition:
         raise Failure(text)
