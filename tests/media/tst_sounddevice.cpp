@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "LittleEndian.h"
+
 #include "testing/OutputPluginSeam.h"
 #include "media/ProgramFolders.h"
 #include "media/SoundDevice.h"
@@ -74,15 +76,8 @@ bool multimediaLoaded()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
 }
 
-QByteArray le32(quint32 v)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((v >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-QByteArray le16(quint16 v) { return le32(v).left(2); }
+using LittleEndian::le16;
+using LittleEndian::le32;
 
 QByteArray patched(QByteArray bytes, int offset, const QByteArray& replacement)
 {

@@ -3,6 +3,8 @@
 // The layouts of WAVE file that common tools write, built here byte by byte: which of them the
 // reader takes, and what it hands on to be played.
 
+#include "LittleEndian.h"
+
 #include "media/PcmConversion.h"
 #include "media/WaveFile.h"
 
@@ -13,15 +15,8 @@
 
 namespace {
 
-QByteArray le32(quint32 v)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((v >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-QByteArray le16(quint16 v) { return le32(v).left(2); }
+using LittleEndian::le16;
+using LittleEndian::le32;
 
 QByteArray floats(std::initializer_list<float> values)
 {
