@@ -526,18 +526,28 @@ void runMinimized(const Options& options)
     Child manager, probe;
     std::string window;
     if (display < 0 || !manager.spawn({"openbox", "--sm-disable"}, env, true) ||
+        // A loaded machine starts a window manager in seconds, not in a moment.
         !runUntil([&] { return onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK"); },
-                  5000)) {
+                  20000)) {
         std::printf("  skipped: no X server with openbox could be started\n\n");
         return;
     }
+    // Each step says what failed, so that a failed section can be told from a slow machine.
+    const char* failed = nullptr;
     if (!probe.spawn({besideThisProgram("eapprox-tick-probe"), "0"}, env, !options.verbose) ||
-        probe.readLine() != "ready" || !probe.send("speed 0 1") || probe.readLine() != "ok" ||
-        !onDisplay(display,
-                   "xdotool search --sync --onlyvisible --pid " + std::to_string(probe.pid()),
-                   &window) ||
-        !probe.send("start") || probe.readLine() != "ok") {
-        std::printf("  failed: the window did not count\n\n");
+        probe.readLine() != "ready")
+        failed = "the probe did not start";
+    else if (!probe.send("speed 0 1") || probe.readLine() != "ok")
+        failed = "the probe took no speed";
+    else if (!onDisplay(display,
+                        "xdotool search --sync --onlyvisible --pid " +
+                            std::to_string(probe.pid()),
+                        &window))
+        failed = "its window was not found on the display";
+    else if (!probe.send("start") || probe.readLine() != "ok")
+        failed = "the window did not count";
+    if (failed) {
+        std::printf("  failed: %s\n\n", failed);
         return;
     }
     window = window.substr(0, window.find('\n'));

@@ -14,6 +14,7 @@
 #include "forms/runtime/Platform.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -122,8 +123,10 @@ void Form::showEvent(QShowEvent* event)
     // base size, and the widget's base size reaches the native window only when it changes
     // after the window exists: left unset it went out as -1 scaled (-2 x -2 at 1.5), which is
     // no valid size. Counted from the fixed size, the one size the hints allow is that one.
-    // Set before the window is mapped, so that the window manager reads it first time.
-    if (QWindow* native = windowHandle(); native && native->baseSize() != size())
+    // Set before the window is mapped, so that the window manager reads it first time. Only X11
+    // has such hints; other platforms warn that they take none.
+    if (QWindow* native = windowHandle(); native && native->baseSize() != size() &&
+                                           QGuiApplication::platformName() == QLatin1String("xcb"))
         native->setBaseSize(size());
     // The screen the window is shown on may not be the one it was built for.
     fitToScreen();
