@@ -23,18 +23,19 @@ WORK=$CACHE/qt-$QT_VERSION-mingw-w64.work
 
 # Only the modules and plugins above; no OpenGL (the program paints with QPainter); the Debian
 # tarball lacks the wintab sources, hence no tablet events; Debian's cross patch would turn
-# androiddeployqt on. The rest is left out to keep the first build short on a CI machine:
-# Direct2D (a second copy of the windows plugin), FreeType (the windows platform draws with
-# Windows' own font engine, application fonts included; offscreen goes with it), the GIF, ICO
-# and JPEG plugins (the icon is drawn, PNG stays), and Gui and Widgets parts nothing here uses.
-# Accessibility, Fusion (the program's style), windowsvista and rich text stay.
+# androiddeployqt on. The rest is left out to keep the first build short on a CI machine: the
+# Direct2D platform plugin (a second copy of the windows one; Gui keeps Direct2D, which its
+# DirectWrite font database needs), FreeType with the offscreen platform (the windows platform
+# draws with Windows' own font engines, application fonts included), the GIF, ICO and JPEG
+# plugins (the icon is drawn; PNG stays), Gui and Widgets parts nothing here uses, and -Os
+# rather than -O2. Accessibility, Fusion (the program's style), windowsvista and rich text stay.
 OPTIONS="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
  -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF
  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
  -DINPUT_opengl=no -DFEATURE_pkg_config=OFF -DFEATURE_androiddeployqt=OFF
  -DFEATURE_tabletevent=OFF
- -DFEATURE_direct2d=OFF -DFEATURE_direct2d1_1=OFF -DFEATURE_freetype=OFF
+ -DFEATURE_direct2d1_1=OFF -DFEATURE_freetype=OFF
  -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF -DFEATURE_vulkan=OFF
  -DFEATURE_sessionmanager=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_picture=OFF
@@ -45,7 +46,7 @@ OPTIONS="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
  -DFEATURE_filedialog=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_wizard=OFF
  -DFEATURE_columnview=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_dial=OFF
  -DFEATURE_lcdnumber=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF
- -DFEATURE_textbrowser=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_style-stylesheet=OFF"
+ -DFEATURE_textbrowser=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_optimize_size=ON"
 # The marker holds a digest of the options and of this Qt's version: a prefix built with other
 # options is built again.
 # shellcheck disable=SC2086
@@ -102,6 +103,9 @@ if [ -f "$SRC/debian/patches/series" ]; then
     done
 fi
 
+# HarfBuzz's font subsetter serves only PDF output, which is off: its sources, the slowest of
+# the bundled library, are left out of the build.
+sed -i '/src\/hb-subset[a-z0-9-]*\.cc/d' "$SRC/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
 # shellcheck disable=SC2086
 cmake -G Ninja -S "$SRC" -B "$WORK/build" \
     -DCMAKE_TOOLCHAIN_FILE="$TREE/cmake/mingw-w64-x86_64.cmake" \
