@@ -10,11 +10,11 @@ qt6-translations-l10n libgl-dev
 fonts-ipafont-gothic fonts-liberation2"
 # tests: X server, sound server, accessibility bus, a screen reader with its speech server and
 # the keyboard it is driven by, desktop file checks, a window manager and the tools that drive
-# it, a Wayland compositor with XWayland and Qt's Wayland platform, and arbitrary-precision
-# arithmetic for the reference digits of the power
+# it, a Wayland compositor with XWayland and Qt's Wayland platform, arbitrary-precision
+# arithmetic for the reference digits of the power, and Qt's GTK theme (a desktop's dark scheme)
 TEST="xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 at-spi2-core python3-pyatspi
 orca speech-dispatcher speech-dispatcher-audio-plugins xdotool desktop-file-utils appstream
-openbox wmctrl x11-utils weston xwayland qt6-wayland python3-mpmath"
+openbox wmctrl x11-utils weston xwayland qt6-wayland python3-mpmath qt6-gtk-platformtheme"
 # deb: the Debian package of the program (debhelper drives the build, lintian checks the result;
 # the package needs no root to build, so no fakeroot)
 DEB="debhelper dpkg-dev lintian"

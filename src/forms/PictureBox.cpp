@@ -2,6 +2,7 @@
 #include "forms/PictureBox.h"
 
 #include "core/NumberText.h"
+#include "forms/ControlColours.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -20,10 +21,15 @@ PictureBox::PictureBox(const ControlDescription& description, QWidget* parent)
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     // The panel paints every pixel of what it repaints, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QPalette pal = palette();
-    if (description.background == BackColor::White)
-        pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    // Only what is fixed is set: the rest (the border's shades) goes on following the scheme,
+    // also when it changes while the program runs.
+    if (const QColor fixed = ControlColours::fixedBackground(description.background);
+        fixed.isValid()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, fixed);
+        pal.setColor(QPalette::WindowText, ControlColours::text(description.background, pal));
+        setPalette(pal);
+    }
     if (!description.enabled) {
         // A disabled surface takes neither the focus nor the mouse, but its text is still drawn
         // in the ordinary colour, so Qt's own disabled state (which greys it) is not used.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/WindowlessControl.h"
 
+#include "forms/ControlColours.h"
+
 #include <QPainter>
 #include <QPalette>
 #include <QTextLayout>
@@ -56,12 +58,9 @@ void WindowlessControl::paintLabel(QPainter& painter, const QPalette& palette) c
 {
     const QRect box = geometry();
     painter.save();
-    const QColor back = description().background == BackColor::White
-                            ? QColor(Qt::white)
-                            : palette.color(QPalette::Active, QPalette::Window);
-    painter.fillRect(box, back);
+    painter.fillRect(box, ControlColours::background(description().background, palette));
     painter.setClipRect(box);
-    painter.setPen(palette.color(QPalette::Active, QPalette::WindowText));
+    painter.setPen(ControlColours::text(description().background, palette));
     painter.setFont(font_);
 
     // The label keeps its size: text wider than the box wraps (anywhere, as Japanese has no
