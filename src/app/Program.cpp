@@ -4,12 +4,14 @@
 #include "app/Form1.h"
 #include "app/Form1Description.h"
 #include "forms/Forms.h"
+#include "forms/ScreenDrawing.h"
 #include "forms/runtime/HeldMessages.h"
 #include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
 #include "media/SoundDevice.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,14 +58,28 @@ QByteArray displayName()
     return name;
 }
 
+const char* programName() { return guardedProgram ? guardedProgram : "eapprox"; }
+
 // While the platform plugin starts, its complaints are held back: when it cannot start at all,
 // Qt ends in a fatal message and an abort, and the user gets one line and status 1 instead.
-void cannotStart()
+[[noreturn]] void cannotStart()
 {
     const QByteArray name = displayName();
-    std::fprintf(stderr, "%s: cannot open the display %s\n", guardedProgram, name.constData());
+    std::fprintf(stderr, "%s: cannot open the display %s\n", programName(), name.constData());
     std::fflush(stderr);
     // Straight out: Qt is half started, and its abort would follow on return.
+    std::_Exit(EXIT_FAILURE);
+}
+
+// A display on which the window cannot be drawn ends the program as one that cannot be opened.
+[[noreturn]] void cannotDraw(int depth)
+{
+    const QByteArray name = displayName();
+    std::fprintf(stderr,
+                 "%s: cannot draw on the display %s: its colour depth of %d bits is not "
+                 "supported\n",
+                 programName(), name.constData(), depth);
+    std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -136,6 +152,12 @@ bool Program::prepare(const char* programName)
 
 void Program::setUp(QApplication& app)
 {
+    // A platform plugin that started but found no screen (linuxfb without a frame buffer) would
+    // end in Qt's abort as soon as the window is made; what it said meanwhile stays held.
+    if (!QGuiApplication::primaryScreen())
+        cannotStart();
+    if (!ScreenDrawing::windowsCanBeDrawn())
+        cannotDraw(QGuiApplication::primaryScreen()->depth());
     // The platform plugin has started: Qt's messages go their ordinary way again.
     releaseStartUpMessages();
     QApplication::setApplicationName(QStringLiteral("eapprox"));
