@@ -6,6 +6,7 @@
 #include "forms/Forms.h"
 #include "forms/ScreenDrawing.h"
 #include "forms/runtime/HeldMessages.h"
+#include "forms/runtime/MessageOutput.h"
 #include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
 #include "media/SoundDevice.h"
@@ -35,8 +36,7 @@ HeldMessages* startUpMessages = nullptr;
         try {
             std::rethrow_exception(current);
         } catch (const std::bad_alloc&) {
-            std::fputs("eapprox: out of memory\n", stderr);
-            std::fflush(stderr);
+            MessageOutput::writeLine("eapprox: out of memory");
             std::_Exit(EXIT_FAILURE);
         } catch (...) {
         }
@@ -65,8 +65,8 @@ const char* programName() { return guardedProgram ? guardedProgram : "eapprox"; 
 [[noreturn]] void cannotStart()
 {
     const QByteArray name = displayName();
-    std::fprintf(stderr, "%s: cannot open the display %s\n", programName(), name.constData());
-    std::fflush(stderr);
+    MessageOutput::writeLine(std::string(programName()) + ": cannot open the display " +
+                             name.toStdString());
     // Straight out: Qt is half started, and its abort would follow on return.
     std::_Exit(EXIT_FAILURE);
 }
@@ -75,11 +75,9 @@ const char* programName() { return guardedProgram ? guardedProgram : "eapprox"; 
 [[noreturn]] void cannotDraw(int depth)
 {
     const QByteArray name = displayName();
-    std::fprintf(stderr,
-                 "%s: cannot draw on the display %s: its colour depth of %d bits is not "
-                 "supported\n",
-                 programName(), name.constData(), depth);
-    std::fflush(stderr);
+    MessageOutput::writeLine(std::string(programName()) + ": cannot draw on the display " +
+                             name.toStdString() + ": its colour depth of " +
+                             std::to_string(depth) + " bits is not supported");
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -119,10 +117,9 @@ bool Program::reportMissingDisplay(const char* programName)
     if (!needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
-    std::fprintf(stderr,
-                 "%s: cannot open the display: set DISPLAY or WAYLAND_DISPLAY to a desktop "
-                 "session and start it again\n",
-                 programName);
+    MessageOutput::writeLine(std::string(programName) +
+                             ": cannot open the display: set DISPLAY or WAYLAND_DISPLAY to a "
+                             "desktop session and start it again");
     return true;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/runtime/HeldMessages.h"
 
+#include "forms/runtime/MessageOutput.h"
+
 #include <QStringList>
 
 #include <atomic>
@@ -29,7 +31,7 @@ void holdingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         fatalOnThisThread();
     }
     if (const QtMessageHandler next = passTo.load())
-        next(type, context, text);
+        MessageOutput::passQtMessage(next, type, context, text);
 }
 } // namespace
 
@@ -75,7 +77,7 @@ void HeldMessages::passOn(const Message& message)
 {
     const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
     if (const QtMessageHandler next = passTo.load())
-        next(message.type, context, message.text);
+        MessageOutput::passQtMessage(next, message.type, context, message.text);
     else
         qt_message_output(message.type, context, message.text);
 }

@@ -3,6 +3,7 @@
 
 #include "core/RuntimeError.h"
 #include "forms/runtime/MessageBox.h"
+#include "forms/runtime/MessageOutput.h"
 #include "forms/runtime/OpenBoxes.h"
 #if EAPPROX_TEST_SEAMS
 #include "testing/PlatformTesting.h"
@@ -101,8 +102,8 @@ void Platform::reportRuntimeError(const RuntimeError& error)
                              .arg(error.number())
                              .arg(QString::fromStdString(error.text()));
     // The window speaks Japanese; our lines on stderr are English, like the rest of them.
-    std::fprintf(stderr, "eapprox: run-time error %d: %s\n", error.number(),
-                 error.englishText().c_str());
+    MessageOutput::writeLine("eapprox: run-time error " + std::to_string(error.number()) + ": " +
+                             error.englishText());
     try {
         MsgBox(text, MsgBoxStyle::OKOnly | MsgBoxStyle::Critical, title());
     } catch (const std::exception&) {

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "forms/runtime/MessageOutput.h"
+
+#include <QString>
+
+#include <cstdio>
+
+void MessageOutput::writeLine(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void MessageOutput::passQtMessage(QtMessageHandler qtHandler, QtMsgType type,
+                                  const QMessageLogContext& context, const QString& text)
+{
+    qtHandler(type, context, text);
+}
