@@ -112,18 +112,22 @@ private slots:
 void TestOddScreens::platformWithoutScreen_data()
 {
     QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("needsNoGpu");
     // A frame buffer device that no machine has: the plugin starts and finds no screen.
-    QTest::newRow("linuxfb") << QStringLiteral("linuxfb:fb=/dev/eapprox-no-fb");
-    // Without a GPU display the EGL plugins give up while they start.
-    QTest::newRow("eglfs") << QStringLiteral("eglfs");
-    QTest::newRow("minimalegl") << QStringLiteral("minimalegl");
+    QTest::newRow("linuxfb") << QStringLiteral("linuxfb:fb=/dev/eapprox-no-fb") << false;
+    // Without a GPU the EGL plugins give up while they start; with one they might take it.
+    QTest::newRow("eglfs") << QStringLiteral("eglfs") << true;
+    QTest::newRow("minimalegl") << QStringLiteral("minimalegl") << true;
 }
 
 void TestOddScreens::platformWithoutScreen()
 {
     QFETCH(QString, platform);
+    QFETCH(bool, needsNoGpu);
     if (!pluginInstalled(platform))
         QSKIP("the platform plugin is not installed");
+    if (needsNoGpu && QFileInfo::exists(QStringLiteral("/dev/dri")))
+        QSKIP("this machine has a GPU device, which the plugin could open");
     QProcessEnvironment env = baseEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     ProgramRun run(env);
