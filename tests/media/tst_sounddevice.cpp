@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LittleEndian.h"
 
-#include "testing/OutputPluginSeam.h"
+#include "media/OutputPlugin.h"
 #include "media/ProgramFolders.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
