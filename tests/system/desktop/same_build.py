@@ -50,8 +50,13 @@ def commands(folder):
         for entry in json.load(text):
             words = entry.get("arguments") or shlex.split(entry["command"])
             words = [w for w in (normalised(a, roots) for a in words[1:]) if w is not None]
-            output = words[words.index("-o") + 1]
-            found[output] = (words, values["CMAKE_HOME_DIRECTORY"], entry["file"])
+            output = os.path.join(entry["directory"], words[words.index("-o") + 1])
+            output = os.path.relpath(output, values["eapprox_BINARY_DIR"])
+            # The program's own sources and what moc makes of them in its targets' folders.
+            program = any(not os.path.relpath(entry["file"], root).startswith("..")
+                          for root in (os.path.join(values["CMAKE_HOME_DIRECTORY"], "src"),
+                                       os.path.join(values["eapprox_BINARY_DIR"], "src")))
+            found[output] = (words, program)
     return found, values
 
 
@@ -63,8 +68,8 @@ def main():
     shipped, shipped_cache = commands(sys.argv[2])
     failures = []
     program = 0
-    for output, (words, source_root, source) in sorted(shipped.items()):
-        if not os.path.relpath(source, source_root).startswith("src" + os.sep):
+    for output, (words, of_program) in sorted(shipped.items()):
+        if not of_program:
             continue  # the build's own tools (the chime and icon generators)
         program += 1
         if output not in tested:
