@@ -4,7 +4,15 @@ ASAN_DIR ?= build-asan
 DEB_DIR ?= build-deb
 WIN_DIR ?= build-win
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program is built as the Debian package builds it: CMake's build type None with
+# dpkg-buildflags' flags, hardening included, so that the program the tests run is the one the
+# package ships (`make test-deb` compares the compile commands of the two).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+SHIP_CXXFLAGS := $(shell $(DEB_FLAGS) CXXFLAGS) $(shell $(DEB_FLAGS) CPPFLAGS)
+SHIP_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=$(SHIP_CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(SHIP_LDFLAGS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SHIP_LDFLAGS)" \
+  "-DCMAKE_MODULE_LINKER_FLAGS=$(SHIP_LDFLAGS)"
 
 .PHONY: all deps test-deps deb-deps windows-deps build run test test-asan test-deb deb windows \
   windows-for-tests bench screenshot clean
@@ -54,10 +62,12 @@ test-asan: test-deps
 deb: deb-deps
 	@scripts/build-deb.sh $(DEB_DIR) $(JOBS)
 
-# The package built once, then checked: what it holds and needs, and lintian.
+# The package built once, then checked: what it holds and needs, lintian, and that its program
+# is compiled as the one the tests ran.
 test-deb: test-deps
 	scripts/build-deb.sh $(DEB_DIR) $(JOBS)
 	tests/system/desktop/deb-check.sh $(DEB_DIR)/eapprox_*_$$(dpkg --print-architecture).deb $(CURDIR)
+	/usr/bin/python3 tests/system/desktop/same_build.py $(BUILD_DIR) $(DEB_DIR)/build-commands
 
 # The Windows program, cross-built with MinGW-w64 against Qt built from Debian's qt6-base source
 # (once, into ~/.cache/eapprox): prints the paths of the portable zip and of the installer.

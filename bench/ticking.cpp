@@ -9,7 +9,6 @@
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
 #include "forms/runtime/Platform.h"
-#include "testing/PlatformTesting.h"
 #include "forms/Timer.h"
 #include "testing/TimerOptions.h"
 
@@ -158,14 +157,14 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableWake)
     // The timer picks its wake when it is built, so the choice comes before the window.
     setTimerOptions({.portableWake = portableWake, .clockNs = {}});
 
-    PlatformTesting::reset();
+    Platform::startOver();
     std::optional<int> endStatus;
-    PlatformTesting::setEndHook([&](int status) { endStatus = status; });
+    Platform::setEndHandler([&](int status) { endStatus = status; });
     // The hook and the options refer to this frame, so they must not outlive it.
     struct Reset {
         ~Reset()
         {
-            PlatformTesting::setEndHook({});
+            Platform::setEndHandler({});
             setTimerOptions({});
         }
     } reset;

@@ -46,5 +46,11 @@ mv "$stage"/eapprox_*.deb "$stage"/eapprox_*.buildinfo "$stage"/eapprox_*.change
 for f in "$stage"/eapprox-dbgsym_*.deb; do
     [ -e "$f" ] && mv "$f" "$out"/
 done
+# How the package's program was compiled, for the check that the tests run the same program.
+rm -rf "$out/build-commands"
+mkdir -p "$out/build-commands"
+for f in compile_commands.json CMakeCache.txt; do
+    cp "$stage/eapprox-$version"/obj-*/"$f" "$out/build-commands/"
+done
 rm -rf "$stage"
 ls "$out"/eapprox_"$version"_*.deb

@@ -3,9 +3,11 @@
 # usage: layers.py <src folder> [--graph]
 #
 # Draws the includes of the sources and fails on one that goes up a layer, on a Qt header in the
-# core, on a file of the program that includes a test seam outside the seam switch, and on any
-# circle of includes. A file and its header are one node: X.cpp including Y.h and Y.cpp
-# including X.h is a circle.
+# core, on a file of the program that includes anything of testing/, and on any circle of
+# includes. A file and its header are one node: X.cpp including Y.h and Y.cpp including X.h is a
+# circle. The CMake files of the program are read too: a target that compiles a source of
+# another folder by its path, instead of linking the target that builds it, fails, and so does
+# one of the program's targets that links testing.
 import os
 import re
 import sys
@@ -18,13 +20,14 @@ LAYERS = [
     ("media", 3),
     ("app", 4),
 ]
-# The seams sit beside the layers: they may include anything, and the program includes them
-# only where the seam switch compiles them in.
+# What only tests link sits above every layer: it may include anything, and nothing of the
+# program includes it.
 TESTING = "testing"
-SWITCH = "EAPPROX_TEST_SEAMS"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-DIRECTIVE = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)")
+# A source named by a path that leaves the CMake file's own folder.
+FOREIGN_SOURCE = re.compile(r'(\$\{(?:PROJECT|CMAKE)_SOURCE_DIR\}|\.\./)[^\s)"]*\.(?:cpp|h)\b')
+LINKS_TESTING = re.compile(r'target_link_libraries\s*\(([^)]*)\)', re.S)
 
 
 def folder_of(path):
@@ -47,29 +50,31 @@ def is_testing(path):
 
 
 def includes_of(full):
-    """(line number, bracket, name, under the seam switch) of every include in the file."""
+    """(line number, bracket, name) of every include in the file."""
     found = []
-    stack = []  # per open #if: whether its branch now holds only with the seams compiled in
     with open(full, encoding="utf-8") as source:
         for number, line in enumerate(source, 1):
-            directive = DIRECTIVE.match(line)
-            if directive:
-                word, rest = directive.group(1), directive.group(2).strip()
-                if word in ("if", "ifdef"):
-                    stack.append(rest == SWITCH)
-                elif word == "ifndef":
-                    stack.append(False)
-                elif word == "elif" and stack:
-                    stack[-1] = False
-                elif word == "else" and stack:
-                    stack[-1] = False
-                elif word == "endif" and stack:
-                    stack.pop()
-                continue
             include = INCLUDE.match(line)
             if include:
-                found.append((number, include.group(1), include.group(2), any(stack)))
+                found.append((number, include.group(1), include.group(2)))
     return found
+
+
+def cmake_faults(root, path):
+    """What a CMake file of the program does against the layers."""
+    with open(os.path.join(root, path), encoding="utf-8") as cmake:
+        text = cmake.read()
+    faults = []
+    line_of = lambda offset: text.count("\n", 0, offset) + 1
+    for foreign in FOREIGN_SOURCE.finditer(text):
+        faults.append(f"{path}:{line_of(foreign.start())}: compiles {foreign.group(0)} by its "
+                      "path; link the target that builds it")
+    if not is_testing(path):
+        for link in LINKS_TESTING.finditer(text):
+            if "testing" in link.group(1).split()[1:]:
+                faults.append(f"{path}:{line_of(link.start())}: a target of the program links "
+                              "testing")
+    return faults
 
 
 def node(path):
@@ -83,22 +88,27 @@ def main():
     root = sys.argv[1]
     between = set()  # (from layer, to layer), for --graph
     files = []
+    cmakes = []
     for folder, _, names in os.walk(root):
         for name in names:
             if name.endswith((".cpp", ".h")):
                 files.append(os.path.relpath(os.path.join(folder, name), root))
+            elif name == "CMakeLists.txt":
+                cmakes.append(os.path.relpath(os.path.join(folder, name), root))
     if not files:
         print(f"FAIL: no sources under {root}")
         return 1
 
     failures = []
+    for path in sorted(cmakes):
+        failures.extend(cmake_faults(root, path))
     edges = {}
     for path in sorted(files):
         here = layer_of(path)
         if here is None and not is_testing(path):
             failures.append(f"{path}: in no layer")
             continue
-        for number, bracket, name, seamed in includes_of(os.path.join(root, path)):
+        for number, bracket, name in includes_of(os.path.join(root, path)):
             where = f"{path}:{number}: {name}"
             if bracket == "<":
                 if here and here[1] == 0 and name.startswith("Q"):
@@ -114,8 +124,7 @@ def main():
             if is_testing(path):
                 continue
             if is_testing(name):
-                if not seamed:
-                    failures.append(f"{where}: a test seam outside #if {SWITCH}")
+                failures.append(f"{where}: the program includes testing/, which only tests link")
                 continue
             there = layer_of(name)
             if there is None:
@@ -153,8 +162,8 @@ def main():
             print(f"{source} -> " + ", ".join(sorted(b for a, b in between if a == source)))
     for failure in failures:
         print(f"FAIL: {failure}")
-    print(f"{len(files)} files, {sum(len(v) for v in edges.values())} includes between nodes, "
-          f"{len(failures)} faults")
+    print(f"{len(files)} files, {len(cmakes)} CMake files, "
+          f"{sum(len(v) for v in edges.values())} includes between nodes, {len(failures)} faults")
     return 1 if failures else 0
 
 

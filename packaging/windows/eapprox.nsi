@@ -1,7 +1,7 @@
 ﻿; SPDX-License-Identifier: MIT
 ; The installer of the Windows build, made by scripts/windows/build.sh with Debian's makensis:
-;   makensis -DVERSION=… -DSOURCE_DIR=… -DOUTFILE=… -DFILES_NSH=… -DUNFILES_NSH=… -DSIZE_KB=… -DICON=… eapprox.nsi
-; SOURCE_DIR is the portable folder; FILES_NSH and UNFILES_NSH list its files and folders, so the
+;   makensis -DVERSION=… -DOUTFILE=… -DFILES_NSH=… -DUNFILES_NSH=… -DSIZE_KB=… -DICON=… eapprox.nsi
+; FILES_NSH and UNFILES_NSH list the files and folders of the portable folder, so the
 ; uninstaller removes exactly what the installer wrote. The file is UTF-8 with a byte-order mark:
 ; makensis reads the Japanese names right only so.
 Unicode true

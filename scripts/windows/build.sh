@@ -4,10 +4,12 @@
 #   OUTDIR/eapprox-<version>-win64/        the portable folder
 #   OUTDIR/eapprox-<version>-win64.zip     that folder zipped
 #   OUTDIR/eapprox-<version>-setup.exe     the installer (NSIS)
-# With --test-programs also what the tests under Wine run:
-#   OUTDIR/seams/                          the portable folder with the program as tests drive it
-#                                          (EAPPROX_FAULT, EAPPROX_STATE_FILE; src/testing), a
-#                                          console one, as eapprox.exe
+# With --test-programs also what the tests under Wine run besides the portable folder's own
+# program, built in the same cross tree (the program in it is the same either way):
+#   OUTDIR/driven/                         a copy of the portable folder whose program is the
+#                                          driven one (EAPPROX_FAULT, EAPPROX_STATE_FILE;
+#                                          src/testing/DrivenProgram.cpp), a console one, as
+#                                          eapprox.exe
 #   OUTDIR/build                           the cross tree with the core's tests, for ctest under
 #                                          the cross-compiling emulator (scripts/windows/wine-run.sh)
 # Usage: build.sh [--test-programs] [OUTDIR]    (OUTDIR default: build-win in the tree)
@@ -35,24 +37,21 @@ cmake -S "$TREE" -B "$OUT/host" -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF \
     -DEAPPROX_BENCH=OFF >/dev/null
 cmake --build "$OUT/host" -j "$JOBS" --target chimegen icongen >/dev/null
 
-# One cross tree: the program and its sound back-end, no tests or benchmarks shipped.
-cross_configure() { # build-dir, extra options…
-    dir=$1
-    shift
-    cmake -G Ninja -S "$TREE" -B "$dir" \
-        -DCMAKE_TOOLCHAIN_FILE="$TREE/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_PREFIX_PATH="$QT" -DCMAKE_FIND_ROOT_PATH="$QT" \
-        -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
-        -DEAPPROX_HOST_TOOLS_DIR="$OUT/host/data" "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS" >/dev/null
-}
+# One cross tree: the program and its sound back-end, no tests or benchmarks shipped; with
+# --test-programs the driven program and the core's tests beside them, which change nothing of
+# the program.
 if [ "$TEST_PROGRAMS" = 1 ]; then
-    cross_configure "$OUT/build" -DEAPPROX_WINDOWS_CORE_TESTS=ON \
+    set -- -DEAPPROX_TEST_PROGRAMS=ON -DEAPPROX_WINDOWS_CORE_TESTS=ON \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$HERE/wine-run.sh"
-    cross_configure "$OUT/build-seams" -DEAPPROX_TEST_SEAMS=ON
 else
-    cross_configure "$OUT/build" -DEAPPROX_WINDOWS_CORE_TESTS=OFF
+    set -- -DEAPPROX_TEST_PROGRAMS=OFF -DEAPPROX_WINDOWS_CORE_TESTS=OFF
 fi
+cmake -G Ninja -S "$TREE" -B "$OUT/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$TREE/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_PREFIX_PATH="$QT" -DCMAKE_FIND_ROOT_PATH="$QT" \
+    -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
+    -DEAPPROX_HOST_TOOLS_DIR="$OUT/host/data" "$@" >/dev/null
+cmake --build "$OUT/build" -j "$JOBS" >/dev/null
 
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$OUT/build/CMakeCache.txt")
 NAME=eapprox-$VERSION-win64
@@ -137,13 +136,13 @@ mkdir -p "$NSH"
         >>"$NSH/unfiles.nsh"
 )
 SIZE_KB=$(du -sk "$OUT/$NAME" | cut -f1)
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DSOURCE_DIR="$OUT/$NAME" \
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" \
     -DOUTFILE="$OUT/eapprox-$VERSION-setup.exe" -DFILES_NSH="$NSH/files.nsh" \
     -DUNFILES_NSH="$NSH/unfiles.nsh" -DSIZE_KB="$SIZE_KB" -DICON="$OUT/build/eapprox.ico" \
     "$TREE/packaging/windows/eapprox.nsi" >&2
 
 if [ "$TEST_PROGRAMS" = 1 ]; then
-    assemble "$OUT/build-seams" "$OUT/seams" eapprox-driven.exe
+    assemble "$OUT/build" "$OUT/driven" eapprox-driven.exe
 fi
 
 echo "$OUT/$NAME.zip"

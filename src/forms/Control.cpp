@@ -3,21 +3,15 @@
 
 #include "core/RuntimeError.h"
 
-#if EAPPROX_TEST_SEAMS
 namespace {
 Control::StatusHook statusHook = nullptr;
 }
 
 void Control::setStatusHook(StatusHook hook) { statusHook = hook; }
-#endif
 
 void Control::check(const char* member) const
 {
-#if !EAPPROX_TEST_SEAMS
-    // Nothing but a test can refuse an operation.
-    (void)member;
-#else
-    // Called on every operation, a thousand ticks a second: nothing to build when no fault waits.
+    // Called on every operation, a thousand ticks a second: nothing to build while no one asks.
     if (!statusHook)
         return;
     const Status status = statusHook(name(), member);
@@ -29,5 +23,4 @@ void Control::check(const char* member) const
                            QStringLiteral("%1 が失敗しました (%2)。").arg(what, code).toStdString(),
                            QStringLiteral("%1 failed (%2)").arg(what, code).toStdString());
     }
-#endif
 }

@@ -21,21 +21,16 @@ public:
     const ControlDescription& description() const { return description_; }
     QString name() const { return QString::fromLatin1(description_.name); }
 
-#if EAPPROX_TEST_SEAMS
-    // Handlers take a fresh reference for each operation; the count lets tests see that none
-    // is kept.
+    // Handlers take a fresh reference for each operation; the count shows that none is kept.
     void addRef() { ++refs_; }
     void release() { --refs_; }
     int references() const { return refs_; }
 
-    // The status of each operation about to run on a control, for tests that make one fail
-    // (testing/FaultInjection.h); null while none waits, so that an operation asks nothing.
+    // Where each operation about to run on a control asks for its status, for a host that
+    // makes one fail to see the run-time error it raises. Null (the program's own case) lets
+    // every operation run without asking anything.
     using StatusHook = Status (*)(const QString& controlName, const char* member);
     static void setStatusHook(StatusHook hook);
-#else
-    void addRef() {}
-    void release() {}
-#endif
 
 protected:
     // Every operation asks for its status first; a negative one raises the run-time error
@@ -44,9 +39,7 @@ protected:
 
 private:
     const ControlDescription& description_;
-#if EAPPROX_TEST_SEAMS
     int refs_ = 0;
-#endif
 };
 
 // A counted reference to a control, held for one operation.

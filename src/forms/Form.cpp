@@ -87,15 +87,6 @@ Form::~Form()
     }
 }
 
-Form* Form::mainWindow() { return mainForm; }
-
-QRect Form::fitted(const QRect& frame, const QRect& available)
-{
-    return QRect(ScreenPlace::place(frame.topLeft(), frame.size(), QMargins(),
-                                    {available, available, 1.0}),
-                 frame.size());
-}
-
 void Form::fitToScreen()
 {
     // The stored place is kept wherever it fits; a small screen or a large scale factor would

@@ -34,14 +34,6 @@ public:
     // What the window was built from; assistive technology reads which label names which panel.
     const FormDescription& description() const { return description_; }
 
-    // The program's window, which owns the message boxes; null while none exists.
-    static Form* mainWindow();
-
-    // Where a window of the given frame goes on a screen's available area: where it is when it
-    // fits, otherwise moved by the least amount that brings it wholly inside (to the area's
-    // top-left corner along an axis where it is larger).
-    static QRect fitted(const QRect& frame, const QRect& available);
-
     Control* findControl(const char* name) const;
     // A name that the table does not hold, or a control of another kind, is a mistake in the
     // program: it throws while the window is built, in every build, not at the first event.

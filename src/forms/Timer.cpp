@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Timer.h"
 
-#if EAPPROX_TEST_SEAMS
-#include "testing/TimerOptions.h"
-#endif
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -21,21 +17,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
-#if !EAPPROX_TEST_SEAMS
-// The program keeps time one way; only a build with its test seams lets a test choose another.
-struct TimerOptions {
-    bool portableWake = false;
-    std::function<std::int64_t()> clockNs;
-};
-#endif
-
-TimerOptions& options()
+// What the timers built from now on keep time by; the program leaves both as they are.
+std::function<std::int64_t()>& clockForNewTimers()
 {
-    static TimerOptions current;
-    return current;
+    static std::function<std::int64_t()> clock;
+    return clock;
 }
+bool portableWakeForNewTimers = false;
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
 // While nothing can be seen the ticks of one second are delivered in one go: at 1 ms a thousand
@@ -76,15 +67,18 @@ bool isInput(const QObject* watched, const QEvent* event)
 }
 } // namespace
 
-#if EAPPROX_TEST_SEAMS
-void setTimerOptions(TimerOptions chosen) { options() = std::move(chosen); }
-#endif
+void Timer::setClockForNewTimers(std::function<std::int64_t()> clockNs)
+{
+    clockForNewTimers() = std::move(clockNs);
+}
+
+void Timer::setPortableWakeForNewTimers(bool portable) { portableWakeForNewTimers = portable; }
 
 Timer::Timer(const ControlDescription& description, QObject* parent)
     : QObject(parent), Control(description), interval_(description.interval),
       periodNs_(std::int64_t(std::max(description.interval, 1)) * kNsPerMs),
       wakeNs_(std::max(periodNs_, frameNs())), hiddenWakeNs_(std::max(periodNs_, kHiddenWakeNs)),
-      clock_(options().clockNs)
+      clock_(clockForNewTimers())
 {
     if (!clock_)
         clock_ = [] {
@@ -93,7 +87,7 @@ Timer::Timer(const ControlDescription& description, QObject* parent)
                                     .count());
         };
 #ifdef Q_OS_LINUX
-    if (!options().portableWake)
+    if (!portableWakeForNewTimers)
         timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);

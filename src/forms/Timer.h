@@ -19,13 +19,20 @@ class QTimer;
 // window is not exposed (minimized, or unmapped by the window manager) nothing can show a tick,
 // and since the ticks follow the clock none is lost by waking seldom: it wakes only once a
 // second then, to keep each batch short, and delivers the ticks due at once when the window is
-// exposed again. On Linux a timerfd paces the wakes, elsewhere (or when a test asks for it) a
-// precise QTimer does.
+// exposed again. On Linux a timerfd paces the wakes, elsewhere (or when asked to) a precise
+// QTimer does.
 class Timer : public QObject, public Control {
     Q_OBJECT
 public:
     Timer(const ControlDescription& description, QObject* parent);
     ~Timer() override;
+
+    // How the timers built from now on keep time, for a host that must choose: one that holds
+    // the clock still to make each tick itself, or compares the two wakes. The clock gives
+    // monotonic nanoseconds, empty for the system's steady clock; a portable wake is the
+    // precise QTimer even where a timerfd is available. The program leaves both unset.
+    static void setClockForNewTimers(std::function<std::int64_t()> clockNs);
+    static void setPortableWakeForNewTimers(bool portable);
 
     void SetEnabled(VBBoolean enabled);
     VBBoolean Enabled() const { return toVBBoolean(enabled_); }

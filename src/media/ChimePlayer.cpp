@@ -2,6 +2,7 @@
 #include "media/ChimePlayer.h"
 
 #include "media/OutputPlugin.h"
+#include "media/ProgramSoundOutputHost.h"
 #include "media/SoundOutput.h"
 #include "media/SoundOutputFactory.h"
 
@@ -91,7 +92,7 @@ bool ChimePlayer::ensureOutput(const QString& shownName)
         return true;
     QString reason;
     SoundOutputFactory* factory = OutputPlugin::factory(&reason);
-    std::unique_ptr<SoundOutput> output(factory ? factory->create(this) : nullptr);
+    std::unique_ptr<SoundOutput> output(factory ? factory->create(this, ProgramSoundOutputHost::instance()) : nullptr);
     if (output && !output->hasDevice(&reason))
         output.reset();
     if (!output) {

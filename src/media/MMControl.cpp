@@ -38,9 +38,7 @@ void MMControl::SetProperty(int dispId, const QString& value)
         throw RuntimeError(RuntimeErrors::ControlFailure,
                            "MMControl1: no property with dispatch id " + std::to_string(dispId));
     }
-#if EAPPROX_TEST_SEAMS
     emit propertySet(dispId, value, references());
-#endif
 }
 
 void MMControl::runCommand(const QString& command)

@@ -28,12 +28,10 @@ public:
     // Lets the window's builder create this control for its kind of row.
     static void registerKind();
 
-#if EAPPROX_TEST_SEAMS
 signals:
-    // For tests: after every property set, with the number of references held on the control
-    // meanwhile.
+    // After every property set that was carried out, with the number of references held on the
+    // control meanwhile.
     void propertySet(int dispId, const QString& value, int references);
-#endif
 
 private:
     void runCommand(const QString& command);

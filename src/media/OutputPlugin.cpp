@@ -5,9 +5,6 @@
 #include "media/ProgramFolders.h"
 #include "media/SoundOutput.h"
 #include "media/SoundOutputFactory.h"
-#if EAPPROX_TEST_SEAMS
-#include "testing/OutputPluginSeam.h"
-#endif
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -18,27 +15,21 @@
 namespace {
 // Each window's sound thread may ask for it first.
 QMutex lock;
-#if EAPPROX_TEST_SEAMS
 SoundOutputFactory* replaced = nullptr;
-#endif
 SoundOutputFactory* loaded = nullptr;
 } // namespace
 
-#if EAPPROX_TEST_SEAMS
-void OutputPluginSeam::replaceFactory(SoundOutputFactory* factory)
+void OutputPlugin::replaceFactory(SoundOutputFactory* factory)
 {
     const QMutexLocker locked(&lock);
     replaced = factory;
 }
-#endif
 
 SoundOutputFactory* OutputPlugin::factory(QString* problem)
 {
     const QMutexLocker locked(&lock);
-#if EAPPROX_TEST_SEAMS
     if (replaced)
         return replaced;
-#endif
     if (loaded)
         return loaded;
     const QStringList dirs = ProgramFolders::plugins();

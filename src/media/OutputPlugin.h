@@ -10,4 +10,7 @@ class SoundOutputFactory;
 namespace OutputPlugin {
 // The factory, or null with why there is none in *problem.
 SoundOutputFactory* factory(QString* problem);
+// An output of the host's own in place of the plugin (one linked in, or one that watches its
+// calls), from the next chime on; null goes back to the plugin. The program sets none.
+void replaceFactory(SoundOutputFactory* factory);
 } // namespace OutputPlugin

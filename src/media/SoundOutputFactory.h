@@ -4,12 +4,13 @@
 #include <QObject>
 
 class SoundOutput;
+class SoundOutputHost;
 
-// The output plugin's entry: makes the outputs, one per sound thread.
+// The output plugin's entry: makes the outputs, one per sound thread. The host outlives them.
 class SoundOutputFactory {
 public:
     virtual ~SoundOutputFactory() = default;
-    virtual SoundOutput* create(QObject* parent) = 0;
+    virtual SoundOutput* create(QObject* parent, SoundOutputHost& host) = 0;
 };
 
 // The version is part of the interface's name, so that a plugin of another build is told by its

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program as tests drive it from outside, where they cannot reach into the process (the
-// Windows build under Wine): EAPPROX_FAULT="Control.Member" makes that operation fail once, and
+// Windows build under Wine, the whole program on a desktop): EAPPROX_FAULT="Control.Member" makes that operation fail once, and
 // EAPPROX_STATE_FILE receives the count and the value shown when the program ends. A console
 // program, so that its messages reach the test.
 #include "app/Form1.h"
@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
 {
     if (!Program::prepare("eapprox"))
         return EXIT_FAILURE;
+    // As main() does, so that the driven window paints as the program's.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     Program::setUp(app);
     const QString fault = qEnvironmentVariable("EAPPROX_FAULT");

@@ -32,5 +32,3 @@ Status FaultInjection::statusFor(const QString& controlName, const char* member)
     disarm();
     return status;
 }
-
-bool FaultInjection::isArmed() { return armed.has_value(); }

@@ -11,7 +11,6 @@ namespace FaultInjection {
 // The next call of member on the control named controlName fails with status.
 void arm(const QString& controlName, const QString& member, Status status = -1);
 void disarm();
-bool isArmed();
 // The status of the operation about to run; disarms after a failure has been handed out.
 Status statusFor(const QString& controlName, const char* member);
 } // namespace FaultInjection

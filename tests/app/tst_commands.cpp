@@ -3,7 +3,7 @@
 #include "FormDriver.h"
 #include "FormFixture.h"
 
-#include "testing/PlatformTesting.h"
+#include "forms/runtime/Platform.h"
 #include "media/SoundDevice.h"
 
 #include <QSignalSpy>
@@ -130,7 +130,7 @@ void TestCommands::exitQuestionText()
 void TestCommands::exitAnsweredYesEndsWithStatusZero()
 {
     FormFixture form;
-    PlatformTesting::setEndHook({}); // the platform's own end: the event loop returns its status
+    Platform::setEndHandler({}); // the platform's own end: the event loop returns its status
     BoxAnswerer answerer(QMessageBox::Yes);
     QTimer::singleShot(0, form.form.get(), [&] { click(form->Command3()); });
     QCOMPARE(exitStatusOfEventLoop(), 0);
@@ -142,7 +142,7 @@ void TestCommands::exitAnsweredYesEndsWithStatusZero()
 void TestCommands::runtimeErrorEndsWithNonZeroStatus()
 {
     FormFixture form;
-    PlatformTesting::setEndHook({});
+    Platform::setEndHandler({});
     click(form->Command1());
     click(form->Command2());
     FaultInjection::arm(QStringLiteral("Command4"), QStringLiteral("Enabled"));

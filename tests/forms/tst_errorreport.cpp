@@ -79,7 +79,7 @@ void TestErrorReport::report()
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
-    PlatformTesting::reset();
+    Platform::startOver();
 
     QVERIFY(answerer.answered);
     QVERIFY2(answerer.text.contains(QStringLiteral("実行時エラー '%1'").arg(number)),

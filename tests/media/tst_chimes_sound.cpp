@@ -5,7 +5,7 @@
 // its audible part, and with the same notes in the same order. Every call that reaches the sound
 // output is checked to come from the sound thread, never from the window's.
 
-#include "testing/OutputPluginSeam.h"
+#include "media/OutputPlugin.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
 #include "media/SoundOutputFactory.h"
@@ -298,11 +298,11 @@ private:
 class WatchedFactory : public SoundOutputFactory {
 public:
     explicit WatchedFactory(SoundOutputFactory* real) : real_(real) {}
-    SoundOutput* create(QObject* parent) override
+    SoundOutput* create(QObject* parent, SoundOutputHost& host) override
     {
         countCall();
         // Owned here, not by the parent: the wrapper is what the player deletes.
-        SoundOutput* real = real_->create(nullptr);
+        SoundOutput* real = real_->create(nullptr, host);
         Q_UNUSED(parent);
         return new WatchedOutput(real);
     }
@@ -385,7 +385,7 @@ void TestChimesSound::initTestCase()
     auto* output = qobject_cast<SoundOutputFactory*>(plugin.instance());
     QVERIFY2(output, qPrintable(plugin.errorString()));
     output_ = std::make_unique<WatchedFactory>(output);
-    OutputPluginSeam::replaceFactory(output_.get());
+    OutputPlugin::replaceFactory(output_.get());
     for (const char* tool : {"pulseaudio", "parec", "pactl"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LittleEndian.h"
 
-#include "testing/OutputPluginSeam.h"
+#include "media/OutputPlugin.h"
 #include "media/ProgramFolders.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
@@ -22,13 +22,22 @@ namespace {
 
 QMutex capturedLock;
 QStringList* capturedMessages = nullptr;
+QtMessageHandler uncaptured = nullptr;
 
-// Lines come from the sound thread as well as from this one.
-void captureHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+// Lines come from the sound thread as well as from this one. Installed once, before the program
+// installs its own handler of held messages over it (once, and kept): swapped in and out around
+// each action, it would take the place of the program's.
+void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QMutexLocker locked(&capturedLock);
-    if (capturedMessages)
-        capturedMessages->append(message);
+    {
+        const QMutexLocker locked(&capturedLock);
+        if (capturedMessages) {
+            capturedMessages->append(message);
+            return;
+        }
+    }
+    if (uncaptured)
+        uncaptured(type, context, message);
 }
 
 // Everything printed while the action runs and for settle ms after it (the sound thread's lines
@@ -41,7 +50,6 @@ QStringList messagesDuring(const std::function<void()>& action, int settle = 0, 
         const QMutexLocker locked(&capturedLock);
         capturedMessages = &messages;
     }
-    const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
     action();
     // Whether it ended early or not, the caller looks at what came.
     (void)QTest::qWaitFor(
@@ -50,7 +58,6 @@ QStringList messagesDuring(const std::function<void()>& action, int settle = 0, 
             return expected > 0 && messages.size() >= expected;
         },
         settle);
-    qInstallMessageHandler(previous);
     const QMutexLocker locked(&capturedLock);
     capturedMessages = nullptr;
     return messages;
@@ -133,6 +140,7 @@ void TestSoundDevice::initTestCase()
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
     qputenv("PULSE_SERVER", QFile::encodeName("unix:" + runtime_.filePath("no-server")));
+    uncaptured = qInstallMessageHandler(captureHandler);
 
     QFile chime(QStringLiteral(EAPPROX_CHIME_DIR "/pinpon.wav"));
     QVERIFY2(chime.open(QIODevice::ReadOnly), qPrintable(chime.fileName()));

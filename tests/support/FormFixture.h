@@ -6,7 +6,6 @@
 #include "testing/FaultInjection.h"
 #include "forms/Forms.h"
 #include "forms/runtime/Platform.h"
-#include "testing/PlatformTesting.h"
 #include "testing/TimerOptions.h"
 #include "media/MMControl.h"
 
@@ -54,9 +53,9 @@ public:
     explicit FormFixture(bool show = true, const std::function<void()>& beforeLoad = {})
     {
         initializePlatform();
-        PlatformTesting::reset();
+        Platform::startOver();
         FaultInjection::disarm();
-        PlatformTesting::setEndHook([this](int status) { endStatus = status; });
+        Platform::setEndHandler([this](int status) { endStatus = status; });
         clockNs = 0;
         setTimerOptions(options());
         form = std::make_unique<Form1>();
@@ -74,8 +73,8 @@ public:
     }
     ~FormFixture()
     {
-        PlatformTesting::setEndHook({});
-        PlatformTesting::reset();
+        Platform::setEndHandler({});
+        Platform::startOver();
         FaultInjection::disarm();
     }
     FormFixture(const FormFixture&) = delete;

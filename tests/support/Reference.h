@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 
-// What the panels must show, worked out here from the definition and not from the program's
-// code: (1 + 1/n)^n in IEEE double with the base rounded to double before the power, printed
-// as printf's %.15g after the blank that stands for a plus sign.
+// What the panels must show, worked out here from the definition rather than through the
+// window's code: (1 + 1/n)^n in IEEE double with the base rounded to double before the power,
+// printed as printf's %.15g after the blank that stands for a plus sign. The power alone is the
+// program's own (eApprox below), checked on its own against an arbitrary-precision reference.
 namespace Reference {
 // The power is the core's correctly rounded one, which tst_correctlyroundedpow and power_sweep
 // check against an arbitrary-precision reference: the C library's pow is not correctly rounded

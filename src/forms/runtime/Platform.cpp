@@ -5,9 +5,6 @@
 #include "forms/runtime/MessageBox.h"
 #include "forms/runtime/MessageOutput.h"
 #include "forms/runtime/OpenBoxes.h"
-#if EAPPROX_TEST_SEAMS
-#include "testing/PlatformTesting.h"
-#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -15,15 +12,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-
+#include <utility>
 
 namespace {
 bool reportingError = false; // a run-time error is being reported: no handler runs meanwhile
 bool programEnded = false;
 int endStatus = 0; // what End was given
-#if EAPPROX_TEST_SEAMS
-std::function<void(int)> endHook;
-#endif
+std::function<void(int)> endHandler;
 QString boxTitle;
 std::optional<int> runResult;
 
@@ -73,27 +68,26 @@ void Platform::End(int exitStatus)
         return;
     programEnded = true;
     endStatus = exitStatus;
-#if EAPPROX_TEST_SEAMS
-    if (endHook) {
-        endHook(exitStatus);
+    if (endHandler) {
+        endHandler(exitStatus);
         return;
     }
-#endif
     endProcess(exitStatus);
 }
 
 bool Platform::hasEnded() { return programEnded; }
 
-#if EAPPROX_TEST_SEAMS
-void PlatformTesting::setEndHook(std::function<void(int)> hook) { endHook = std::move(hook); }
+void Platform::setEndHandler(std::function<void(int)> handler)
+{
+    endHandler = std::move(handler);
+}
 
-void PlatformTesting::reset()
+void Platform::startOver()
 {
     reportingError = false;
     programEnded = false;
     endStatus = 0;
 }
-#endif
 
 void Platform::reportRuntimeError(const RuntimeError& error)
 {

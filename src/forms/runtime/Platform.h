@@ -29,6 +29,13 @@ void DoEvents();
 void End(int status = 0);
 bool hasEnded();
 
+// For a host that runs windows one after another in one process and must see the end of the
+// program instead of losing the process: End hands its status to the handler and leaves the
+// event loop and the windows alone. Empty (the program's own case): End ends the program.
+void setEndHandler(std::function<void(int)> handler);
+// Such a host's next window: handlers run again after an end or a reported error.
+void startOver();
+
 void reportRuntimeError(const RuntimeError& error);
 // The exit status after an unhandled run-time error.
 inline constexpr int RuntimeErrorExitStatus = 1;

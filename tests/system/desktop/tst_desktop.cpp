@@ -9,6 +9,7 @@
 
 #include "app/Program.h"
 #include "forms/DevicePixels.h"
+#include "forms/ScreenPlace.h"
 #include "forms/runtime/MessageBox.h"
 #include "forms/Timer.h"
 
@@ -26,18 +27,27 @@ struct BoxSeen {
     QString title;
 };
 
-// Looks at a box while it is open.
-void lookAt(QMessageBox& box, BoxSeen& seen)
+// Looks at a box of the window form while it is open.
+void lookAt(QMessageBox& box, const QWidget& form, BoxSeen& seen)
 {
     seen.open = true;
     seen.parent = box.parentWidget();
     seen.modal = box.isModal();
-    seen.transientForForm =
-        box.windowHandle() && box.windowHandle()->transientParent() && Form::mainWindow() &&
-        box.windowHandle()->transientParent() == Form::mainWindow()->windowHandle();
+    seen.transientForForm = box.windowHandle() && box.windowHandle()->transientParent() &&
+                            box.windowHandle()->transientParent() == form.windowHandle();
     seen.frame = box.frameGeometry();
     seen.titleBarWidth = titleBarWidth(box);
     seen.title = box.windowTitle();
+}
+
+// Where a window of the given frame goes on a screen's available area at scale 1: where it is
+// when it fits, otherwise moved by the least amount that brings it wholly inside (to the area's
+// top-left corner along an axis where it is larger).
+QRect fittedPlace(const QRect& frame, const QRect& available)
+{
+    return QRect(ScreenPlace::place(frame.topLeft(), frame.size(), QMargins(),
+                                    {available, available, 1.0}),
+                 frame.size());
 }
 } // namespace
 
@@ -113,7 +123,8 @@ void TestDesktop::boxesBelongToTheWindow()
     QFETCH(QString, title);
     FormFixture form;
     BoxSeen seen;
-    BoxAnswerer answerer(QMessageBox::No, [&seen](QMessageBox& box) { lookAt(box, seen); });
+    BoxAnswerer answerer(QMessageBox::No,
+                         [&seen, &form](QMessageBox& box) { lookAt(box, *form, seen); });
     if (which == QLatin1String("exit")) {
         click(form->Command3());
     } else if (which == QLatin1String("count")) {
@@ -163,7 +174,7 @@ void TestDesktop::fitted()
     QFETCH(QRect, frame);
     QFETCH(QRect, available);
     QFETCH(QPoint, place);
-    QCOMPARE(Form::fitted(frame, available), QRect(place, frame.size()));
+    QCOMPARE(fittedPlace(frame, available), QRect(place, frame.size()));
 }
 
 void TestDesktop::placeOnThisScreen()
@@ -179,7 +190,7 @@ void TestDesktop::placeOnThisScreen()
         QRect(333, 199, 417, 217)
             .adjusted(frame.left() - client.left(), frame.top() - client.top(),
                       frame.right() - client.right(), frame.bottom() - client.bottom());
-    QCOMPARE(frame, Form::fitted(stored, available));
+    QCOMPARE(frame, fittedPlace(stored, available));
     QVERIFY(available.contains(form->geometry().topLeft()));
     // In the screen's device pixels the window and its frame are on it, wholly along each axis
     // on which the screen is large enough.

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Start and stop by real clicks under Wine. The count and the value are read back from a
 screenshot of the panels; the value must be the correctly rounded (1 + 1/n)^n of the count read,
-shown to 15 digits, and the program's own account at exit (the test build writes it) must
+shown to 15 digits, and the program's own account at exit (the driven program writes it) must
 agree with what the screen showed."""
 
 import os

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "media/backends/qt/QtSoundOutput.h"
 
-#include "forms/runtime/HeldMessages.h"
 #include "media/PcmConversion.h"
+#include "media/SoundOutputHost.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -26,22 +26,12 @@ QAudioFormat formatOf(const Pcm& pcm)
                                             : QAudioFormat::Int32);
     return format;
 }
-// Ends a hold. On success what Qt said goes on as it came; on failure it becomes the reason of
-// the one line, and what the backend says later about the same failure (it retries a failed
-// connection every few seconds, and says so each time) is dropped.
-QString released(HeldMessages& hold, bool ok)
-{
-    const QString said = hold.joined();
-    HeldMessages::dropLaterOnThisThread(!ok);
-    if (ok)
-        hold.passOnAll();
-    else
-        hold.take();
-    return said;
-}
 } // namespace
 
-QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent), buffer_(this) {}
+QtSoundOutput::QtSoundOutput(QObject* parent, SoundOutputHost& host)
+    : QObject(parent), host_(host), buffer_(this)
+{
+}
 
 QtSoundOutput::~QtSoundOutput() { stop(); }
 
@@ -49,9 +39,9 @@ QtSoundOutput::~QtSoundOutput() { stop(); }
 // explains itself over several lines: they are folded into ours.
 bool QtSoundOutput::hasDevice(QString* reason)
 {
-    HeldMessages hold;
-    const bool found = !QMediaDevices::audioOutputs().isEmpty();
-    *reason = released(hold, found);
+    bool found = false;
+    *reason = host_.heldWhile(
+        [&found] { return found = !QMediaDevices::audioOutputs().isEmpty(); });
     return found;
 }
 
@@ -78,15 +68,16 @@ void QtSoundOutput::play()
         return;
     // The sink opens its stream here, on a connection of its own that can fail as the search
     // for a device did not.
-    HeldMessages hold;
-    if (!sink_)
-        sink_ = new QAudioSink(formatOf(*pcm_), this);
-    sink_->stop();
-    buffer_.close();
-    buffer_.open(QIODevice::ReadOnly);
-    sink_->start(&buffer_);
-    const bool ok = sink_->error() == QAudio::NoError;
-    const QString said = released(hold, ok);
+    bool ok = false;
+    const QString said = host_.heldWhile([this, &ok] {
+        if (!sink_)
+            sink_ = new QAudioSink(formatOf(*pcm_), this);
+        sink_->stop();
+        buffer_.close();
+        buffer_.open(QIODevice::ReadOnly);
+        sink_->start(&buffer_);
+        return ok = sink_->error() == QAudio::NoError;
+    });
     if (!ok)
         problem_ = said.isEmpty() ? QStringLiteral("the sound device refused it") : said;
 }

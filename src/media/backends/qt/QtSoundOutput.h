@@ -7,13 +7,14 @@
 #include <QObject>
 
 class QAudioSink;
+class SoundOutputHost;
 
 // Sound through a QAudioSink that reads the chime from memory. Made, used and destroyed on the
 // sound thread only.
 class QtSoundOutput : public QObject, public SoundOutput {
     Q_OBJECT
 public:
-    explicit QtSoundOutput(QObject* parent);
+    QtSoundOutput(QObject* parent, SoundOutputHost& host);
     ~QtSoundOutput() override;
 
     bool hasDevice(QString* reason) override;
@@ -23,6 +24,7 @@ public:
     QString takeProblem() override;
 
 private:
+    SoundOutputHost& host_;
     std::shared_ptr<const Pcm> pcm_;
     QBuffer buffer_;
     QAudioSink* sink_ = nullptr;

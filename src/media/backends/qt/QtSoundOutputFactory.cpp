@@ -3,4 +3,7 @@
 
 #include "media/backends/qt/QtSoundOutput.h"
 
-SoundOutput* QtSoundOutputFactory::create(QObject* parent) { return new QtSoundOutput(parent); }
+SoundOutput* QtSoundOutputFactory::create(QObject* parent, SoundOutputHost& host)
+{
+    return new QtSoundOutput(parent, host);
+}

@@ -1,0 +1,69 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The program holds nothing that only tests use: none of the environment variables the driven
+# program reads (so nothing in it can be armed from outside), no code of src/testing, and the
+# sound plugin no copy of the program's message handler. Each check is made on the driven
+# program too, which must have what the program lacks, so that a check that finds nothing
+# anywhere fails.
+# usage: shipped-check.sh <program> <driven program> <sound plugin> <source folder>
+set -u
+
+program=$1
+driven=$2
+plugin=$3
+top=$4
+. "$(dirname "$0")/checks.sh"
+
+for tool in nm strings; do
+    if ! command -v $tool >/dev/null 2>&1; then
+        echo "FAIL $tool is not installed (binutils)"
+        exit 1
+    fi
+done
+
+# The names as the driven program's source reads them, so that the list cannot fall behind.
+names=$(sed -n 's/.*qEnvironmentVariable("\([A-Z_]*\)").*/\1/p' "$top/src/testing/DrivenProgram.cpp")
+if [ -z "$names" ]; then
+    fail "no environment variable found in src/testing/DrivenProgram.cpp"
+fi
+for name in $names; do
+    if strings "$driven" | grep -qx "$name"; then
+        ok "the driven program reads $name"
+    else
+        fail "the driven program does not hold $name: the check below would prove nothing"
+    fi
+    if strings "$program" | grep -q "$name"; then
+        fail "the program holds $name"
+    else
+        ok "the program holds no $name"
+    fi
+done
+
+# Defined symbols of the files of src/testing, by their namespaces and functions.
+testing='FaultInjection::|setTimerOptions\(|ApproxStateTesting::'
+if nm -C --defined-only "$driven" | grep -qE "$testing"; then
+    ok "the driven program has the code of src/testing"
+else
+    fail "no code of src/testing found in the driven program: the check below would prove nothing"
+fi
+found=$(nm -C --defined-only "$program" | grep -E "$testing")
+if [ -z "$found" ]; then
+    ok "the program has no code of src/testing"
+else
+    fail "code of src/testing in the program: $found"
+fi
+
+# One message handler in the process: the program's, which the plugin asks through its host.
+if nm -C --defined-only "$program" | grep -q 'HeldMessages::'; then
+    ok "the program has the message handler"
+else
+    fail "the program defines no HeldMessages: the check below would prove nothing"
+fi
+found=$(nm -C "$plugin" | grep 'HeldMessages')
+if [ -z "$found" ]; then
+    ok "the sound plugin has no message handler of its own"
+else
+    fail "the sound plugin has its own message handler: $found"
+fi
+
+finish
