@@ -38,12 +38,9 @@ WINE_SCREEN = "1024x768x24"
 failures = []
 
 
-class Stop(Exception):
-    """Ends a script at once; its failure is already recorded (or it is a skip)."""
-
-    def __init__(self, status):
-        super().__init__(status)
-        self.status = status
+class Stop(SystemExit):
+    """Ends a script at once with its status; a failure is recorded before. Raised outside
+    run() too (a module that finds no table at import), it ends the script all the same."""
 
 
 def check(condition, what):
@@ -70,28 +67,23 @@ def in_ci():
     return os.environ.get("CI") == "true"
 
 
+def missing(what):
+    """Something the test needs is not installed: it fails in CI and is skipped elsewhere."""
+    if in_ci():
+        fail(f"{what} is not installed")
+    print(f"SKIP: {what} is not installed", flush=True)
+    raise Stop(SKIP)
+
+
 def require(*tools):
-    """Each tool a program on PATH, or a file of the build (an absolute path). A missing tool
-    fails the test in CI and skips it elsewhere; a missing file of the build always fails."""
+    """Each tool a program on PATH, or a file of the build (an absolute path), whose absence
+    is the build's failure rather than a missing tool."""
     for tool in tools:
         if os.path.isabs(tool):
             if not os.path.exists(tool):
                 fail(f"{tool} is missing")
         elif not shutil.which(tool):
-            if in_ci():
-                fail(f"{tool} is not installed")
-            print(f"SKIP: {tool} is not installed", flush=True)
-            raise Stop(SKIP)
-
-
-def require_module(name, interpreter="/usr/bin/python3"):
-    """A Python module of Debian's, which only the system interpreter sees."""
-    if subprocess.run([interpreter, "-c", f"import {name}"], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        if in_ci():
-            fail(f"{interpreter} cannot import {name}")
-        print(f"SKIP: {interpreter} cannot import {name}", flush=True)
-        raise Stop(SKIP)
+            missing(tool)
 
 
 def run(main):
@@ -101,8 +93,8 @@ def run(main):
     try:
         main(*sys.argv[1:])
     except Stop as stop:
-        if stop.status != 1:
-            sys.exit(stop.status)
+        if stop.code != 1:
+            raise
     sys.exit(status())
 
 
