@@ -5,6 +5,8 @@
 // its audible part, and with the same notes in the same order. Every call that reaches the sound
 // output is checked to come from the sound thread, never from the window's.
 
+#include "Tools.h"
+
 #include "testing/OutputPluginSeam.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
@@ -386,10 +388,8 @@ void TestChimesSound::initTestCase()
     QVERIFY2(output, qPrintable(plugin.errorString()));
     output_ = std::make_unique<WatchedFactory>(output);
     OutputPluginSeam::replaceFactory(output_.get());
-    for (const char* tool : {"pulseaudio", "parec", "pactl"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
-    }
+    for (const char* tool : {"pulseaudio", "parec", "pactl"})
+        EAPPROX_REQUIRE_TOOL(tool);
     QVERIFY(home_.isValid());
     const QDir home(home_.path());
     QVERIFY(home.mkdir(QStringLiteral("runtime"),
