@@ -197,8 +197,7 @@ class Session:
       wine    a fresh Wine prefix (WINEPREFIX)
     and always a private home, settings, state and runtime folder. The session's environment is
     `env`; started processes are stopped in reverse order by pid, the prefix's wineserver by
-    `wineserver -k` for that prefix. A browser (headless Chromium, for the page build) is to
-    start here the same way, as one more server of the session's."""
+    `wineserver -k` for that prefix."""
 
     def __init__(self, x=True, dbus=False, sound=False, wine=False, screen="1280x1024x24",
                  xvfb_args=()):
@@ -236,6 +235,8 @@ class Session:
                 self._start_pulse()
             if self.want["wine"]:
                 self._make_prefix()
+            # The browser's tests start their headless Chromium here, one more server of the
+            # session's, spawned and stopped like the others.
         except BaseException:
             self.close()
             raise
