@@ -125,6 +125,12 @@ def run(s, work):
             env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     speech = Speech(spoken)
     if not check(wait_for(speech.lines, 40), "Orca runs and speaks"):
+        # What Orca was doing instead: the end of its own log.
+        try:
+            with open(os.path.join(work, "orca.log"), encoding="utf-8", errors="replace") as f:
+                sys.stdout.write("--- orca.log (end) ---\n" + "".join(f.readlines()[-25:]))
+        except FileNotFoundError:
+            print("Orca wrote no log")
         return
 
     program_process = start_program(s, program_environment(s))
