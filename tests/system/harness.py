@@ -17,6 +17,7 @@ EAPPROX_PROGRAM (the Linux program the tests start) and EAPPROX_WINDOW_TABLE (th
 build writes from the program's own table of the window)."""
 
 import ctypes
+import fcntl
 import json
 import os
 import select
@@ -113,6 +114,33 @@ def wait_for(condition, seconds=10.0, every=0.05, what=None, idle=time.sleep):
                 fail(f"timed out after {seconds:.0f} s waiting for {what}")
             return value
         idle(every)
+
+
+class machine_lock:
+    """Held while a test uses something of which one user may run only one on the whole machine
+    (Orca refuses to start beside another Orca of the same user): tests of other build trees
+    wait here for each other rather than fail."""
+
+    def __init__(self, name, seconds=90):
+        self.path = os.path.join(tempfile.gettempdir(), f"eapprox-{name}-{os.getuid()}.lock")
+        self.seconds = seconds
+        self.file = None
+
+    def __enter__(self):
+        self.file = open(self.path, "a")
+        deadline = time.monotonic() + self.seconds
+        while True:
+            try:
+                fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return self
+            except BlockingIOError:
+                if time.monotonic() > deadline:
+                    fail(f"{self.path} stayed locked for {self.seconds} s")
+                time.sleep(0.2)
+
+    def __exit__(self, *exc):
+        self.file.close()
+        return False
 
 
 def die_with_parent():

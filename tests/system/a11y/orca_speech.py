@@ -113,6 +113,12 @@ def run(s, work):
                     "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
                     "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
                    check=True)
+    # Orca does not start while another Orca of this user runs anywhere on the machine: one
+    # left by something else would fail this test for no fault of the program's.
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                            stdout=subprocess.PIPE, text=True).stdout.split()
+    if not check(not others, "no other Orca of this user runs (%s)" % " ".join(others)):
+        return
     # Orca gives up on a speech server that it has to start itself and that is slow to come.
     s.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -228,10 +234,10 @@ def run(s, work):
 
 
 def main():
-    harness.require("orca", "speech-dispatcher", "xdotool")
+    harness.require("orca", "speech-dispatcher", "xdotool", "pgrep")
     work = tempfile.mkdtemp(prefix="orca-speech-")
     try:
-        with session() as s:
+        with harness.machine_lock("orca"), session() as s:
             run(s, work)
     finally:
         if failures and os.path.exists(os.path.join(work, "spoken.txt")):
