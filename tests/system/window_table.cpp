@@ -48,8 +48,8 @@ QJsonValue font(const FontDescription& font)
 {
     if (font.isDefault())
         return QJsonValue();
-    return QJsonObject{{"face", text(font.face)},   {"points", font.points},
-                       {"weight", font.weight},     {"italic", font.italic},
+    return QJsonObject{{"face", text(font.face)},     {"points", font.points},
+                       {"weight", font.weight},       {"italic", font.italic},
                        {"underline", font.underline}, {"strikeout", font.strikeOut}};
 }
 
@@ -79,8 +79,8 @@ QJsonObject control(const FormDescription& form, const ControlDescription& row)
     QJsonObject object{
         {"name", QString::fromLatin1(row.name)},
         {"kind", kindName(row.kind)},
-        {"container", row.container ? QJsonValue(QString::fromLatin1(row.container))
-                                    : QJsonValue()},
+        {"container",
+         row.container ? QJsonValue(QString::fromLatin1(row.container)) : QJsonValue()},
         {"caption", text(row.caption)},
         {"font", font(row.font)},
         {"white", row.background == BackColor::White},
