@@ -113,11 +113,13 @@ def run(s, work):
                     "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
                     "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
                    check=True)
-    # Orca does not start while another Orca of this user runs anywhere on the machine: one
-    # left by something else would fail this test for no fault of the program's.
-    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                            stdout=subprocess.PIPE, text=True).stdout.split()
-    if not check(not others, "no other Orca of this user runs (%s)" % " ".join(others)):
+    # Orca does not start while another Orca of this user runs anywhere on the machine: one of
+    # a test that knows no lock is waited for, one that stays is named.
+    def others():
+        return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                              stdout=subprocess.PIPE, text=True).stdout.split()
+    harness.wait_for(lambda: not others(), 60, every=0.5)
+    if not check(not others(), "no other Orca of this user runs (%s)" % " ".join(others())):
         return
     # Orca gives up on a speech server that it has to start itself and that is slow to come.
     s.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env,
