@@ -246,7 +246,9 @@ Summary summarize(const std::vector<Turn>& turns, int step)
 }
 
 // Starts an X server of the benchmark's own on a free display, wide enough for every window
-// side by side (460 px apart); its number, or -1.
+// side by side (460 px apart); its number, or -1. It is the C++ twin of the tests' start_xvfb
+// (tests/system/harness.sh, harness.py): Xvfb picks the display and writes its number
+// (-displayfd) once it takes clients, and is stopped by its pid.
 int startServer(Child& server, bool verbose)
 {
     int display[2];

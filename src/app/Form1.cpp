@@ -13,15 +13,6 @@
 #include "media/MMControl.h"
 #include "app/PlayChime.h"
 
-namespace {
-const QString kCountAtEndMessage =
-    QStringLiteral("ｎをこれ以上増やせないため、計算を停止しました。");
-const QString kExitQuestion = QStringLiteral("終了していいですか？");
-// The formula is drawn from several labels and a line that a screen reader cannot see; it
-// reads the window's description instead.
-const QString kFormulaText = QStringLiteral("e = lim (1 + 1/n)^n, n → ∞");
-} // namespace
-
 Form1::Form1(QWidget* parent)
     : Form(Form1Description(), parent), command1_(&control<CommandButton>("Command1")),
       command2_(&control<CommandButton>("Command2")),
@@ -32,7 +23,7 @@ Form1::Form1(QWidget* parent)
       picture2_(&control<PictureBox>("Picture2")), timer1_(&control<Timer>("Timer1")),
       mmControl1_(&control<MMControl>("MMControl1"))
 {
-    setAccessibleDescription(kFormulaText);
+    setAccessibleDescription(QString::fromUtf16(kFormulaText));
     bindLoad("Form_Load", [this] { Form_Load(); });
     bind("Command1", "Command1_Click", [this] { Command1_Click(); });
     bind("Command2", "Command2_Click", [this] { Command2_Click(); });
@@ -89,7 +80,8 @@ void Form1::Command2_Click()
 void Form1::Command3_Click()
 {
     PlayChime(*this, QStringLiteral("endpinpon.wav"));
-    const int answer = MsgBox(kExitQuestion, MsgBoxStyle::YesNo, QString::fromUtf16(kProgramTitle));
+    const int answer = MsgBox(QString::fromUtf16(kExitQuestion), MsgBoxStyle::YesNo,
+                              QString::fromUtf16(kProgramTitle));
     if (answer == MsgBoxResult::Yes)
         Platform::End(0);
 }
@@ -111,7 +103,7 @@ void Form1::Timer1_Timer()
         // The count has reached the end of its range: rather than lose the window and its
         // values to an overflow error, stop as the stop button does and say why.
         Command2_Click();
-        MsgBox(kCountAtEndMessage, MsgBoxStyle::OKOnly | MsgBoxStyle::Information,
-               QString::fromUtf16(kProgramTitle));
+        MsgBox(QString::fromUtf16(kCountAtEndMessage),
+               MsgBoxStyle::OKOnly | MsgBoxStyle::Information, QString::fromUtf16(kProgramTitle));
     }
 }

@@ -5,6 +5,7 @@
 // back as a window manager does it.
 #include "FormDriver.h"
 #include "FormFixture.h"
+#include "Tools.h"
 
 #include "forms/Timer.h"
 
@@ -35,8 +36,7 @@ void TestHiddenWake::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("needs xdotool");
+    EAPPROX_REQUIRE_TOOL("xdotool");
 }
 
 void TestHiddenWake::unexposedWindowWakesOnceASecond()

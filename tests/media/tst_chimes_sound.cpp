@@ -6,6 +6,8 @@
 // output is checked to come from the sound thread, never from the window's.
 
 #include "media/OutputPlugin.h"
+
+#include "Tools.h"
 #include "media/SoundDevice.h"
 #include "media/SoundOutput.h"
 #include "media/SoundOutputFactory.h"
@@ -386,10 +388,8 @@ void TestChimesSound::initTestCase()
     QVERIFY2(output, qPrintable(plugin.errorString()));
     output_ = std::make_unique<WatchedFactory>(output);
     OutputPlugin::replaceFactory(output_.get());
-    for (const char* tool : {"pulseaudio", "parec", "pactl"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
-    }
+    for (const char* tool : {"pulseaudio", "parec", "pactl"})
+        EAPPROX_REQUIRE_TOOL(tool);
     QVERIFY(home_.isValid());
     const QDir home(home_.path());
     QVERIFY(home.mkdir(QStringLiteral("runtime"),

@@ -1,37 +1,58 @@
 # SPDX-License-Identifier: MIT
-# What the scripts that drive the program over AT-SPI share: the buttons' names, a check that
-# prints and counts, waiting while the bus delivers events, and finding the program's objects.
-import ctypes
+# What the scripts that drive the program over AT-SPI share: the session they run in, the
+# controls' names as the window's table gives them, waiting while the bus delivers events, and
+# finding the program's objects. Checks and the rest are the harness's (tests/system/harness.py).
 import os
-import signal
-import subprocess
+import sys
 import time
 
-import pyatspi
-from gi.repository import GLib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import harness  # noqa: E402
 
-START = "計算開始"
-STOP = "計算停止"
-EXIT = "終\u3000了"
-RESET = "初期化"
+try:
+    import pyatspi
+    from gi.repository import GLib
+except ImportError as error:
+    # Debian's pyatspi is built for the system interpreter only.
+    harness.missing(f"pyatspi for {sys.executable} ({error})")
 
-# Every failed check, in order; a script's exit status says whether there was one.
-failures = []
+from harness import check, failures, status  # noqa: E402,F401
+
+T = harness.table()
+START, STOP, EXIT, RESET = (T.caption(name) for name in
+                            ("Command1", "Command2", "Command3", "Command4"))
+# The panels' labels in reading order (ｎ＝, then ｅ＝), each with the panel it names.
+LABELS = [label for label, _ in T.labelled()]
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
+def stopped_text(shown):
+    """What a stopped run announces: each label with what its panel shows (label: text)."""
+    return "、".join(label + " " + shown[label] if shown[label] else label for label in LABELS)
 
 
-def status():
-    """The script's exit status: 1 after a failed check, said with their count."""
-    if failures:
-        print("%d check(s) failed" % len(failures), flush=True)
-        return 1
-    return 0
+CLEARED = "、".join(LABELS) + " を消去しました"
+
+
+def session(**kwargs):
+    """A private X server and D-Bus session with the accessibility bus, as a desktop offers it
+    to the program and to a screen reader. This process joins it too: pyatspi reads the bus's
+    address from the environment when it first connects."""
+    harness.require("Xvfb", "dbus-daemon", "dbus-send", "xdotool")
+    # -noreset: what a client leaves on the root window (the desktop's resources) stays there
+    # when it disconnects, as it does on a desktop whose window manager keeps the server busy.
+    s = harness.Session(dbus=True, xvfb_args=["-noreset"], **kwargs)
+
+    class Joined:
+        def __enter__(self):
+            s.__enter__()
+            os.environ.clear()
+            os.environ.update(s.env)
+            return s
+
+        def __exit__(self, *exc):
+            return s.__exit__(*exc)
+
+    return Joined()
 
 
 def pump(seconds):
@@ -44,32 +65,18 @@ def pump(seconds):
 
 
 def wait_for(predicate, seconds=10.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(0.05)
-    return predicate()
+    return harness.wait_for(predicate, seconds, idle=pump)
 
 
-def die_with_parent():
-    # Nothing started by a script may outlive it, however the script ends.
-    libc = ctypes.CDLL(None, use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def program_environment():
+def program_environment(s):
     """The program's own: on X, and on the accessibility bus whether or not a screen reader
     asked for it."""
-    return dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    return dict(s.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
 
-def start_program(program, env=None):
-    """The program, which ends with the script; see stop()."""
-    return subprocess.Popen([program], env=env if env is not None else program_environment(),
-                            preexec_fn=die_with_parent)
+def start_program(s, env=None):
+    """The program, stopped with the session; its stderr is the script's."""
+    return s.start_program(env=env if env is not None else program_environment(s), stderr=None)
 
 
 def states(accessible):
@@ -108,14 +115,3 @@ def wait_window(app):
     """The program's window, once its controls are in the tree too."""
     return wait_for(lambda: next((c for c in descendants(app) if c.name == START), None)
                     and app.getChildAtIndex(0))
-
-
-def stop(process):
-    """Ends a program started by a script: asked first, killed if it does not go."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()

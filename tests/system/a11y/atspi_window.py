@@ -1,30 +1,15 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 # Drives the running program the way a screen reader sees it: through the AT-SPI tree only.
-# usage: atspi_window.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
+# usage: atspi_window.py   (the program and the window's table named as harness.py says)
 import math
-import signal
-import sys
 
-import pyatspi
+from atspi_support import (EXIT, LABELS, RESET, START, STOP, T, check, descendants, failures,
+                           harness, pump, pyatspi, session, start_program, states, stopped_text,
+                           wait_application, wait_for, wait_window)
 
-from atspi_support import (EXIT, RESET, START, STOP, check, descendants, failures, pump,
-                           start_program, states, status, stop, wait_application, wait_for,
-                           wait_window)
-
-OPTIONS = ["高\u3000速", "中\u3000速", "低\u3000速", "光\u3000速"]
-FORMULA = "e = lim (1 + 1/n)^n, n → ∞"
-
-
-
-
-
-
-
-
-
-
-
+OPTIONS = [T.caption(name) for name in T.of_kind("OptionButton")]
+SELECTED = T.caption(T.selected_option())
 
 
 def dump(accessible, depth=0):
@@ -56,12 +41,7 @@ def press(button):
     action.doAction(names.index("Press"))
 
 
-
-
-
-
-def run(program):
-    # Listeners first: the program reads the registered events when it joins the bus.
+def main():
     renamed = []
     notices = []
 
@@ -73,12 +53,12 @@ def run(program):
         if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
             notices.append(event.source.name)
 
-    pyatspi.Registry.registerEventListener(on_name_changed,
-                                           "object:property-change:accessible-name")
-    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-
-    app_process = start_program(program)
-    try:
+    with session() as s:
+        # Listeners first: the program reads the registered events when it joins the bus.
+        pyatspi.Registry.registerEventListener(on_name_changed,
+                                               "object:property-change:accessible-name")
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+        app_process = start_program(s)
         app = wait_application(app_process)
         if app is None:
             return
@@ -88,19 +68,20 @@ def run(program):
             return
 
         check(app.name == "eapprox", "application name %r" % app.name)
-        check(window.name == " 自然対数の底ｅの近似", "window title %r" % window.name)
-        check(window.description == FORMULA, "window description %r" % window.description)
+        check(window.name == T.title, "window title %r" % window.name)
+        check(window.description == T.description, "window description %r" % window.description)
 
         controls = list(descendants(window))
         buttons = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTON}
         options = {c.name: c for c in controls if c.getRole() == pyatspi.ROLE_RADIO_BUTTON}
         panels = {c.description: c for c in controls if c.getRole() == pyatspi.ROLE_LABEL}
-        check(sorted(buttons) == sorted([START, STOP, EXIT, RESET]), "buttons %r" % sorted(buttons))
+        check(sorted(buttons) == sorted([START, STOP, EXIT, RESET]),
+              "buttons %r" % sorted(buttons))
         check(sorted(options) == sorted(OPTIONS), "options %r" % sorted(options))
-        check(sorted(panels) == ["ｅ＝", "ｎ＝"], "panels described by %r" % sorted(panels))
+        check(sorted(panels) == sorted(LABELS), "panels described by %r" % sorted(panels))
         if failures:
             return
-        n_panel, e_panel = panels["ｎ＝"], panels["ｅ＝"]
+        n_panel, e_panel = (panels[label] for label in LABELS)
 
         def sensitive(button):
             return pyatspi.STATE_SENSITIVE in states(button)
@@ -110,7 +91,7 @@ def run(program):
                   "at start-up %s is %s" % (name, "enabled" if expected else "disabled"))
         for name in OPTIONS:
             checked = pyatspi.STATE_CHECKED in states(options[name])
-            check(checked == (name == "低\u3000速"), "%s checked: %s" % (name, checked))
+            check(checked == (name == SELECTED), "%s checked: %s" % (name, checked))
         check(n_panel.name == "" and e_panel.name == "", "the panels start empty")
 
         press(buttons[START])
@@ -145,21 +126,9 @@ def run(program):
 
         # Nothing but events meanwhile, so that each announcement is read as it comes.
         pump(0.5)
-        check(notices == ["ｎ＝ %s、ｅ＝ %s" % (final_n, final_e)],
+        check(notices == [stopped_text(dict(zip(LABELS, (final_n, final_e))))],
               "the stop is announced once with the panels' numbers: %r" % notices)
-    finally:
-        stop(app_process)
-
-
-def main():
-    if len(sys.argv) != 2:
-        print("usage: atspi_window.py <program>", file=sys.stderr)
-        return 2
-    # A terminating signal still runs the clean-up in run().
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    run(sys.argv[1])
-    return status()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    harness.run(main)

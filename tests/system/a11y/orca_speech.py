@@ -2,39 +2,24 @@
 # SPDX-License-Identifier: MIT
 # Uses the program through a real screen reader, Orca, with the keyboard only, and checks what
 # Orca speaks: speech-dispatcher writes every utterance to a text file instead of a sound card.
-# usage: orca_speech.py <program>   (inside an X and D-Bus session: see xvfb-session.sh)
+# usage: orca_speech.py   (the program and the window's table named as harness.py says)
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import unicodedata
 
-import pyatspi
+from atspi_support import (CLEARED, EXIT, LABELS, RESET, START, STOP, T, check, descendants,
+                           failures, find_application, harness, program_environment, pump,
+                           pyatspi, session, start_program, stopped_text, wait_for)
 
-from atspi_support import (EXIT, RESET, START, STOP, check, descendants, die_with_parent,
-                           failures, find_application, program_environment, pump, status, stop,
-                           wait_for)
-
-SKIP = 77
-SLOW = "低\u3000速"
-MIDDLE = "中\u3000速"
-QUESTION = "終了していいですか？"
-CLEARED = "ｎ＝、ｅ＝ を消去しました"
-
-children = []
-
-
-def start(argv, **kwargs):
-    process = subprocess.Popen(argv, preexec_fn=die_with_parent, **kwargs)
-    children.append(process)
-    return process
-
-
-def stop_all():
-    for process in reversed(children):
-        stop(process)
+# The speed selected at start, and the one above it in the frame, a line up in flat review.
+SLOW = T.caption(T.selected_option())
+MIDDLE = T.caption(max((name for name in T.of_kind("OptionButton")
+                        if T.rect(name)[1] < T.rect(T.selected_option())[1]),
+                       key=lambda name: T.rect(name)[1]))
+COUNT_LABEL, VALUE_LABEL = LABELS
 
 
 class Speech:
@@ -115,7 +100,7 @@ def tab_to(app, name, most=8):
     return item is not None and item.name == name
 
 
-def run(program, work):
+def run(s, work):
     spoken = os.path.join(work, "spoken.txt")
     config = os.path.join(work, "config")
     write_speech_config(work, config, spoken)
@@ -128,35 +113,47 @@ def run(program, work):
                     "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
                     "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
                    check=True)
+    # Orca does not start while another Orca of this user runs anywhere on the machine: one of
+    # a test that knows no lock is waited for, one that stays is named.
+    def others():
+        return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                              stdout=subprocess.PIPE, text=True).stdout.split()
+    harness.wait_for(lambda: not others(), 60, every=0.5)
+    if not check(not others(), "no other Orca of this user runs (%s)" % " ".join(others())):
+        return
     # Orca gives up on a speech server that it has to start itself and that is slow to come.
-    start(["speech-dispatcher", "-s", "-t", "0"], env=env,
-          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
     if not check(wait_for(lambda: os.path.exists(socket)), "speech-dispatcher is listening"):
         return
     prefs = os.path.join(work, "orca")
     os.makedirs(prefs)
-    start(["orca", "-u", prefs, "--debug-file=" + os.path.join(work, "orca.log")],
-          env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.spawn(["orca", "-u", prefs, "--debug-file=" + os.path.join(work, "orca.log")],
+            env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     speech = Speech(spoken)
     if not check(wait_for(speech.lines, 40), "Orca runs and speaks"):
+        # What Orca was doing instead: the end of its own log.
+        try:
+            with open(os.path.join(work, "orca.log"), encoding="utf-8", errors="replace") as f:
+                sys.stdout.write("--- orca.log (end) ---\n" + "".join(f.readlines()[-25:]))
+        except FileNotFoundError:
+            print("Orca wrote no log")
         return
 
-    program_process = start([program], env=program_environment())
+    program_process = start_program(s, program_environment(s))
     app = wait_for(lambda: find_application(program_process.pid))
     if not check(app is not None, "the program appears in the AT-SPI tree"):
         return
-    window = wait_for(lambda: subprocess.run(
-        ["xdotool", "search", "--sync", "--limit", "1", "--pid", str(program_process.pid)],
-        capture_output=True, text=True).stdout.split())
+    window = wait_for(lambda: s.windows_of(program_process.pid))
     if not check(bool(window), "the program's window is on the display"):
         return
     # No window manager: the window gets the keyboard only when given it.
-    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=True)
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window[0])], check=True)
 
     panels = {}
     for item in descendants(app):
-        if item.getRole() == pyatspi.ROLE_LABEL and item.description in ("ｎ＝", "ｅ＝"):
+        if item.getRole() == pyatspi.ROLE_LABEL and item.description in LABELS:
             panels[item.description] = item
     if not check(len(panels) == 2, "both panels are in the tree"):
         return
@@ -195,9 +192,9 @@ def run(program, work):
     speech.expect("the start button, focused again", START, "push button")
     pump(0.5)
     shown = {label: panels[label].name for label in panels}
-    check(shown["ｎ＝"].isdigit() and int(shown["ｎ＝"]) >= max(live + [1]),
-          "the count panel shows %r, no less than read while counting" % shown["ｎ＝"])
-    stopped = "ｎ＝ %s、ｅ＝ %s" % (shown["ｎ＝"], shown["ｅ＝"])
+    check(shown[COUNT_LABEL].isdigit() and int(shown[COUNT_LABEL]) >= max(live + [1]),
+          "the count panel shows %r, no less than read while counting" % shown[COUNT_LABEL])
+    stopped = stopped_text(shown)
     # Nothing about the numbers while it counted.
     quiet = [line for line in speech.lines()[:before_stop] if "n=" in line or "e=" in line]
     check(not quiet, "nothing of the numbers is spoken while counting (%r)" % quiet[:3])
@@ -209,7 +206,7 @@ def run(program, work):
     # Once only.
     pump(0.5)
     repeats = [line for line in speech.lines()
-               if unicodedata.normalize("NFKC", "ｎ＝ " + shown["ｎ＝"]) in line]
+               if unicodedata.normalize("NFKC", COUNT_LABEL + " " + shown[COUNT_LABEL]) in line]
     check(len(repeats) == 1, "the stop is spoken once (%d times)" % len(repeats))
 
     # Initialize: the panels are cleared.
@@ -219,13 +216,13 @@ def run(program, work):
     speech.expect("the cleared panels", CLEARED)
     check(notice is not None and notice.name == CLEARED,
           "the announcement reads %r" % (notice and notice.name))
-    check(wait_for(lambda: panels["ｎ＝"].name == "" and panels["ｅ＝"].name == ""),
+    check(wait_for(lambda: panels[COUNT_LABEL].name == "" and panels[VALUE_LABEL].name == ""),
           "the panels are empty")
 
     # Exit, answered No.
     check(tab_to(app, EXIT), "Tab reaches the exit button")
     key("space")
-    speech.expect("the exit question", QUESTION)
+    speech.expect("the exit question", T.exit_question)
     speech.expect("the default answer", "はい", "push button")
     key("Tab")
     speech.expect("the No button", "いいえ", "push button")
@@ -239,20 +236,12 @@ def run(program, work):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: orca_speech.py <program>", file=sys.stderr)
-        return 2
-    missing = [tool for tool in ("orca", "speech-dispatcher", "xdotool") if not shutil.which(tool)]
-    if missing:
-        print("SKIP: not installed: %s" % " ".join(missing), file=sys.stderr)
-        return SKIP
-    # A terminating signal still runs the clean-up below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    harness.require("orca", "speech-dispatcher", "xdotool", "pgrep")
     work = tempfile.mkdtemp(prefix="orca-speech-")
     try:
-        run(sys.argv[1], work)
+        with harness.machine_lock("orca"), session() as s:
+            run(s, work)
     finally:
-        stop_all()
         if failures and os.path.exists(os.path.join(work, "spoken.txt")):
             with open(os.path.join(work, "spoken.txt"), encoding="utf-8") as f:
                 sys.stdout.write("--- spoken (on failure) ---\n" + f.read())
@@ -260,8 +249,7 @@ def main():
             print("kept: " + work)
         else:
             shutil.rmtree(work, ignore_errors=True)
-    return status()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    harness.run(main)

@@ -2,6 +2,7 @@
 #include "BoxAnswerer.h"
 #include "FormFixture.h"
 
+#include "app/Form1Description.h"
 #include "testing/ApproxStateTesting.h"
 #include "forms/Accessibility.h"
 #include "forms/CommandButton.h"
@@ -53,6 +54,35 @@ QAccessibleInterface* accessible(QObject* object)
 }
 
 QString shown(const PictureBox& panel) { return panel.text().trimmed(); }
+
+// What the window's own table gives a control as its caption.
+QString caption(const char* name)
+{
+    for (const ControlDescription& row : Form1Description().controls)
+        if (qstrcmp(row.name, name) == 0 && row.caption)
+            return QString::fromUtf16(row.caption);
+    return {};
+}
+
+// The caption of the label that names a panel (ｎ＝ beside the count).
+QString labelOf(const char* panel)
+{
+    for (const LabelPair& pair : Form1Description().labels)
+        if (qstrcmp(pair.control, panel) == 0)
+            return caption(pair.label);
+    return {};
+}
+
+// The announcements, each label with what its panel shows, in the window's reading order.
+QString stoppedText(const PictureBox& count, const PictureBox& value)
+{
+    return QStringLiteral("%1 %2、%3 %4")
+        .arg(labelOf("Picture2"), shown(count), labelOf("Picture1"), shown(value));
+}
+QString clearedText()
+{
+    return QStringLiteral("%1、%2 を消去しました").arg(labelOf("Picture2"), labelOf("Picture1"));
+}
 } // namespace
 
 class TestPanelAccessibility : public QObject {
@@ -95,11 +125,11 @@ void TestPanelAccessibility::panelIsStaticText_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<double>("printed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("n") << QByteArray("Picture2") << QStringLiteral("ｎ＝") << 2147483647.0
+    QTest::newRow("n") << QByteArray("Picture2") << labelOf("Picture2") << 2147483647.0
                        << QStringLiteral("2147483647");
-    QTest::newRow("e") << QByteArray("Picture1") << QStringLiteral("ｅ＝") << 2.7182818265603474
+    QTest::newRow("e") << QByteArray("Picture1") << labelOf("Picture1") << 2.7182818265603474
                        << QStringLiteral("2.71828182656035");
-    QTest::newRow("negative") << QByteArray("Picture1") << QStringLiteral("ｅ＝") << -0.5
+    QTest::newRow("negative") << QByteArray("Picture1") << labelOf("Picture1") << -0.5
                               << QStringLiteral("-0.5");
 }
 
@@ -140,7 +170,8 @@ void TestPanelAccessibility::emptyPanelHasNoValue()
     QAccessibleInterface* iface = accessible(&form->Picture2());
     QCOMPARE(iface->text(QAccessible::Name), QString());
     QVERIFY(!iface->valueInterface()->currentValue().isValid());
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("ｎ＝"));
+    QVERIFY(!labelOf("Picture2").isEmpty());
+    QCOMPARE(iface->text(QAccessible::Description), labelOf("Picture2"));
     // A description given to the widget itself takes the label's place.
     form->Picture2().setAccessibleDescription(QStringLiteral("count"));
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("count"));
@@ -153,17 +184,17 @@ void TestPanelAccessibility::qtControls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("disabled");
     QTest::addColumn<bool>("checked");
-    auto row = [](const char* control, QAccessible::Role role, const char16_t* name, bool disabled,
-                  bool checked) {
-        QTest::newRow(control) << QByteArray(control) << int(role) << QString::fromUtf16(name)
-                               << disabled << checked;
+    // Each is named by its caption in the window's table.
+    auto row = [](const char* control, QAccessible::Role role, bool disabled, bool checked) {
+        QTest::newRow(control) << QByteArray(control) << int(role) << caption(control) << disabled
+                               << checked;
     };
-    row("Command1", QAccessible::Button, u"計算開始", false, false);
-    row("Command2", QAccessible::Button, u"計算停止", true, false);
-    row("Command3", QAccessible::Button, u"終\u3000了", false, false);
-    row("Command4", QAccessible::Button, u"初期化", true, false);
-    row("Option1", QAccessible::RadioButton, u"高\u3000速", false, false);
-    row("Option3", QAccessible::RadioButton, u"低\u3000速", false, true);
+    row("Command1", QAccessible::Button, false, false);
+    row("Command2", QAccessible::Button, true, false);
+    row("Command3", QAccessible::Button, false, false);
+    row("Command4", QAccessible::Button, true, false);
+    row("Option1", QAccessible::RadioButton, false, false);
+    row("Option3", QAccessible::RadioButton, false, true);
 }
 
 void TestPanelAccessibility::qtControls()
@@ -173,6 +204,7 @@ void TestPanelAccessibility::qtControls()
     QFETCH(QString, name);
     QFETCH(bool, disabled);
     QFETCH(bool, checked);
+    QVERIFY(!name.isEmpty());
     FormFixture form;
     QAccessibleInterface* iface = accessible(dynamic_cast<QObject*>(form->findControl(control)));
     QCOMPARE(int(iface->role()), role);
@@ -185,7 +217,7 @@ void TestPanelAccessibility::windowReadsTheFormula()
 {
     FormFixture form;
     QCOMPARE(accessible(form.form.get())->text(QAccessible::Description),
-             QStringLiteral("e = lim (1 + 1/n)^n, n → ∞"));
+             QString::fromUtf16(kFormulaText));
 }
 
 void TestPanelAccessibility::announcedAtTheMoments_data()
@@ -228,18 +260,18 @@ void TestPanelAccessibility::announcedAtTheMoments()
         } else if (step == "stop") {
             form->Command2().click();
             if (!blank)
-                expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+                expected << stoppedText(count, value);
         } else if (step == "initialize") {
             form->Command4().click();
             if (!blank)
-                expected << QStringLiteral("ｎ＝、ｅ＝ を消去しました");
+                expected << clearedText();
         } else if (step == "end") {
             // The count runs into the end of its range, the box says so; once it is answered
             // the stop is told as the stop button's is.
             BoxAnswerer ok(QMessageBox::Ok);
             ApproxStateTesting::setCount(form->state(), 2147483646);
             QTRY_VERIFY(ok.answered);
-            expected << QStringLiteral("ｎ＝ %1、ｅ＝ %2").arg(shown(count), shown(value));
+            expected << stoppedText(count, value);
             QCOMPARE(shown(count), QStringLiteral("2147483647"));
         } else if (step == "exit") {
             BoxAnswerer no(QMessageBox::No);

@@ -8,30 +8,22 @@ set -u
 
 deb=$1
 top=$2
-. "$(dirname "$0")/checks.sh"
+system=$(cd "$(dirname "$0")/.." && pwd)
+. "$system/harness.sh"
 
-if [ ! -f "$deb" ]; then
-    echo "FAIL no package at $deb (make deb)"
-    exit 1
-fi
-for tool in dpkg-deb lintian; do
-    if ! command -v $tool >/dev/null 2>&1; then
-        echo "FAIL $tool is not installed (scripts/install-deps.sh test)"
-        exit 1
-    fi
-done
+[ -f "$deb" ] || fail "no package at $deb (make deb)"
+require dpkg-deb lintian
 
 field() { dpkg-deb -f "$deb" "$1"; }
+# Whether a list, one item a line, holds the item.
+contains() { echo "$1" | grep -qx "$2"; }
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 files=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')
 
 version=$(sed -n 's/^project(eapprox VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
-if [ -n "$version" ] && [ "$(field Version)" = "$version" ]; then
-    ok "Version: $version, as the sources"
-else
-    fail "Version: $(field Version), the sources are at ${version:-?}"
-fi
-if [ "$(field Package)" = eapprox ]; then ok "Package: eapprox"; else fail "Package: $(field Package)"; fi
+check "Version: $(field Version), the sources are at ${version:-?}" \
+    [ -n "$version" -a "$(field Version)" = "$version" ]
+check "Package: $(field Package)" [ "$(field Package)" = eapprox ]
 
 app=io.github.eapprox
 for file in /usr/bin/eapprox /usr/lib/$multiarch/eapprox/libeapprox-sound.so \
@@ -41,47 +33,36 @@ for file in /usr/bin/eapprox /usr/lib/$multiarch/eapprox/libeapprox-sound.so \
     /usr/share/icons/hicolor/128x128/apps/$app.png /usr/share/icons/hicolor/256x256/apps/$app.png \
     /usr/share/man/man1/eapprox.1.gz /usr/share/doc/eapprox/copyright \
     /usr/share/doc/eapprox/changelog.gz; do
-    if echo "$files" | grep -qx "$file"; then ok "$file"; else fail "$file is missing"; fi
+    check "$file" contains "$files" "$file"
 done
 # The generators, the tests and the benchmark are tools of the build, not of the user.
 executables=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-..x/ { print $6 }' | sed 's|^\./|/|')
-if [ "$executables" = /usr/bin/eapprox ]; then
-    ok "the program is the only executable"
-else
-    fail "executables beside the program: $(echo "$executables" | grep -vx /usr/bin/eapprox | tr '\n' ' ')"
-fi
-if echo "$files" | grep -q -e chimegen -e icongen -e 'tst_' -e bench -e '\.a$' -e '/include/'; then
-    fail "build tools or development files: $(echo "$files" | grep -e chimegen -e icongen -e 'tst_' -e bench -e '\.a$' -e '/include/' | tr '\n' ' ')"
-else
-    ok "no build tools, tests or development files"
-fi
+check "the program is the only executable: $(echo "$executables" | tr '\n' ' ')" \
+    [ "$executables" = /usr/bin/eapprox ]
+tools=$(echo "$files" | grep -e chimegen -e icongen -e 'tst_' -e bench -e '\.a$' -e '/include/' |
+    tr '\n' ' ')
+check "no build tools, tests or development files: ${tools:-none}" [ -z "$tools" ]
 
 # Depends: the libraries the binaries link, and the data the window and the chimes need.
 depends=$(field Depends)
 echo "     Depends: $depends"
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g' | grep .)
 for pkg in libqt6widgets6 libqt6multimedia6 fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n; do
-    if echo "$names" | grep -qx "$pkg"; then ok "depends on $pkg"; else fail "no dependency on $pkg"; fi
+    check "depends on $pkg" contains "$names" "$pkg"
 done
 bad=$(echo "$names" | grep -e '-dev$' -e '^build-essential$' -e '^cmake$' -e '^debhelper' \
     -e '^xvfb$' -e '^xauth$' -e '^pulseaudio' -e '^dbus' -e '^at-spi2' -e '^python3' \
     -e '^desktop-file-utils$' -e '^appstream$' -e '^lintian$')
-if [ -z "$bad" ]; then
-    ok "no development or test packages among the dependencies"
-else
-    fail "development or test packages among the dependencies: $(echo "$bad" | tr '\n' ' ')"
-fi
+check "no development or test packages among the dependencies: $(echo "${bad:-none}" | tr '\n' ' ')" \
+    [ -z "$bad" ]
 
 # lintian prints nothing when it has nothing to say, and fails on any error or warning. Its
 # note that it runs as root is about this machine, not about the package.
 out=$(lintian --fail-on error,warning "$deb" 2>&1)
 status=$?
 out=$(echo "$out" | grep -v '^running with root privileges is not recommended!$')
-if [ $status -eq 0 ] && [ -z "$out" ]; then
-    ok "lintian"
-else
-    echo "$out"
-    fail "lintian"
-fi
+[ -z "$out" ] || echo "$out"
+quiet() { [ $status -eq 0 ] && [ -z "$out" ]; }
+check "lintian" quiet
 
 finish

@@ -3,20 +3,24 @@
 # The window's and the exit question's titles as X11 tools and window lists read them, in
 # WM_NAME and _NET_WM_NAME, whatever the locale the program starts under: one that is not
 # UTF-8, one that is not installed, and a UTF-8 one.
-# usage: locale_title.sh <program>
+# usage: locale_title.sh   (the program and the window's table named as harness.sh says)
 set -u
-program=$1
-. "$(dirname "$0")/harness.sh"
-. "$(dirname "$0")/checks.sh"
-require Xvfb xdotool xprop timeout
+system=$(cd "$(dirname "$0")/.." && pwd)
+. "$system/harness.sh"
+require Xvfb xdotool xprop
+require_program
 
-start_xvfb || { fail "Xvfb did not start"; finish; }
+start_xvfb
 private_session
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE QT_SCALE_FACTOR LANGUAGE
 unset LC_ALL LC_CTYPE LC_MESSAGES
 
-window_title=' 自然対数の底ｅの近似'
-box_title='自然対数の底ｅの近似'
+window_title=$(table title)
+box_title=$(table box_title)
+set -- $(table centre Command3)
+exit_x=$1 exit_y=$2
+set -- $(table place)
+exit_x=$((exit_x + $1)) exit_y=$((exit_y + $2))
 
 # Both properties of one window, decoded by a UTF-8 reader: "<WM_NAME>|<_NET_WM_NAME>".
 names() {
@@ -25,41 +29,38 @@ names() {
         sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
     echo "$wm|$net"
 }
+# A window of the program's other than its main one.
+other_window() {
+    for w in $(xdotool search --onlyvisible --classname eapprox 2>/dev/null); do
+        [ "$w" != "$main" ] && echo "$w" && return 0
+    done
+    return 1
+}
 
 for locale in LANG=C LC_ALL=C LANG=xx_YY.UTF-8 LANG=C.UTF-8; do
-    env "$locale" "$program" 2>"$work/stderr" &
+    env "$locale" "$program" 2>"$work/program.log" &
     app=$!
     pids="$app $pids"
     # Its place, as no window manager moves it.
-    main=$(timeout 10 xdotool search --sync --onlyvisible --classname eapprox 2>/dev/null | head -n 1)
+    main=$(wait_for 10 window --classname eapprox)
     if [ -z "$main" ]; then
-        fail "$locale: the window did not appear"
-        sed 's/^/    program: /' "$work/stderr"
+        check "$locale: the window appears" false
+        sed 's/^/    program: /' "$work/program.log"
     else
         got=$(names "$main")
-        [ "$got" = "$window_title|$window_title" ] && ok "$locale: window \"$window_title\"" ||
-            fail "$locale: window WM_NAME|_NET_WM_NAME = \"$got\""
+        check "$locale: window WM_NAME|_NET_WM_NAME = \"$got\"" \
+            [ "$got" = "$window_title|$window_title" ]
         # The exit question, from a click on 終　了.
-        xdotool mousemove 365 211 click 1
-        box=""
-        n=0
-        while [ -z "$box" ] && [ $n -le 100 ]; do
-            for w in $(xdotool search --onlyvisible --classname eapprox 2>/dev/null); do
-                [ "$w" != "$main" ] && box=$w
-            done
-            n=$((n + 1))
-            [ -n "$box" ] || sleep 0.1
-        done
+        xdotool mousemove "$exit_x" "$exit_y" click 1
+        box=$(wait_for 10 other_window)
         if [ -z "$box" ]; then
-            fail "$locale: no exit question"
+            check "$locale: an exit question" false
         else
             got=$(names "$box")
-            [ "$got" = "$box_title|$box_title" ] && ok "$locale: exit question \"$box_title\"" ||
-                fail "$locale: exit question WM_NAME|_NET_WM_NAME = \"$got\""
+            check "$locale: exit question WM_NAME|_NET_WM_NAME = \"$got\"" \
+                [ "$got" = "$box_title|$box_title" ]
         fi
     fi
-    kill "$app" 2>/dev/null
-    wait "$app" 2>/dev/null
-    pids=$(echo "$pids" | sed "s/^$app //")
+    stop "$app"
 done
 finish

@@ -12,14 +12,15 @@ program=$1
 driven=$2
 plugin=$3
 top=$4
-. "$(dirname "$0")/checks.sh"
+system=$(cd "$(dirname "$0")/.." && pwd)
+. "$system/harness.sh"
+require nm strings
 
-for tool in nm strings; do
-    if ! command -v $tool >/dev/null 2>&1; then
-        echo "FAIL $tool is not installed (binutils)"
-        exit 1
-    fi
-done
+lacks_string() { ! strings "$1" | grep -q "$2"; }
+lacks_symbols() {
+    found=$(nm -C "$@" | grep -E "$pattern")
+    [ -z "$found" ] || { echo "     found: $found"; return 1; }
+}
 
 # The names as the driven program's source reads them, so that the list cannot fall behind.
 names=$(sed -n 's/.*qEnvironmentVariable("\([A-Z_]*\)").*/\1/p' "$top/src/testing/DrivenProgram.cpp")
@@ -30,13 +31,9 @@ for name in $names; do
     if strings "$driven" | grep -qx "$name"; then
         ok "the driven program reads $name"
     else
-        fail "the driven program does not hold $name: the check below would prove nothing"
+        fail "the driven program does not hold $name: the checks below would prove nothing"
     fi
-    if strings "$program" | grep -q "$name"; then
-        fail "the program holds $name"
-    else
-        ok "the program holds no $name"
-    fi
+    check "the program holds no $name" lacks_string "$program" "$name"
 done
 
 # Defined symbols of the files of src/testing, by their namespaces and functions.
@@ -46,12 +43,8 @@ if nm -C --defined-only "$driven" | grep -qE "$testing"; then
 else
     fail "no code of src/testing found in the driven program: the check below would prove nothing"
 fi
-found=$(nm -C --defined-only "$program" | grep -E "$testing")
-if [ -z "$found" ]; then
-    ok "the program has no code of src/testing"
-else
-    fail "code of src/testing in the program: $found"
-fi
+pattern=$testing
+check "the program has no code of src/testing" lacks_symbols --defined-only "$program"
 
 # One message handler in the process: the program's, which the plugin asks through its host.
 if nm -C --defined-only "$program" | grep -q 'HeldMessages::'; then
@@ -59,11 +52,7 @@ if nm -C --defined-only "$program" | grep -q 'HeldMessages::'; then
 else
     fail "the program defines no HeldMessages: the check below would prove nothing"
 fi
-found=$(nm -C "$plugin" | grep 'HeldMessages')
-if [ -z "$found" ]; then
-    ok "the sound plugin has no message handler of its own"
-else
-    fail "the sound plugin has its own message handler: $found"
-fi
+pattern=HeldMessages
+check "the sound plugin has no message handler of its own" lacks_symbols "$plugin"
 
 finish

@@ -16,6 +16,14 @@
 #include <QScreen>
 
 namespace {
+// Where the window's table puts the client area on the screen.
+QRect storedPlace()
+{
+    const FormDescription& d = Form1Description();
+    return QRect(Twips::toPixels(d.left), Twips::toPixels(d.top), Twips::toPixels(d.clientWidth),
+                 Twips::toPixels(d.clientHeight));
+}
+
 // What a box showed while it was open.
 struct BoxSeen {
     bool open = false;
@@ -109,12 +117,11 @@ void TestDesktop::boxesBelongToTheWindow_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("title");
-    QTest::newRow("exit question")
-        << QStringLiteral("exit") << QStringLiteral("自然対数の底ｅの近似");
-    QTest::newRow("end of the count")
-        << QStringLiteral("count") << QStringLiteral("自然対数の底ｅの近似");
-    QTest::newRow("run-time error")
-        << QStringLiteral("error") << QStringLiteral("自然対数の底ｅの近似");
+    // Every box is titled with the program's title.
+    const QString title = QString::fromUtf16(kProgramTitle);
+    QTest::newRow("exit question") << QStringLiteral("exit") << title;
+    QTest::newRow("end of the count") << QStringLiteral("count") << title;
+    QTest::newRow("run-time error") << QStringLiteral("error") << title;
 }
 
 void TestDesktop::boxesBelongToTheWindow()
@@ -187,9 +194,8 @@ void TestDesktop::placeOnThisScreen()
     const QRect frame = form->frameGeometry();
     const QRect client = form->geometry();
     const QRect stored =
-        QRect(333, 199, 417, 217)
-            .adjusted(frame.left() - client.left(), frame.top() - client.top(),
-                      frame.right() - client.right(), frame.bottom() - client.bottom());
+        storedPlace().adjusted(frame.left() - client.left(), frame.top() - client.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
     QCOMPARE(frame, fittedPlace(stored, available));
     QVERIFY(available.contains(form->geometry().topLeft()));
     // In the screen's device pixels the window and its frame are on it, wholly along each axis

@@ -8,35 +8,27 @@ set -u
 
 version=$1
 top=$2
-. "$(dirname "$0")/checks.sh"
+system=$(cd "$(dirname "$0")/.." && pwd)
+. "$system/harness.sh"
 
 # The first line of the changelog: "eapprox (VERSION) DISTRIBUTION; urgency=..."
 first=$(head -n 1 "$top/debian/changelog")
 debian=$(echo "$first" | sed -n 's/^eapprox (\([^)]*\)) .*/\1/p')
-if [ "$debian" = "$version" ]; then
-    ok "debian/changelog: $debian"
-else
-    fail "debian/changelog's newest entry is '${debian:-$first}', the project is $version"
-fi
+check "debian/changelog's newest entry is '${debian:-$first}', the project is $version" \
+    [ "$debian" = "$version" ]
 
 # AppStream lists releases newest first.
 metainfo=$top/data/io.github.eapprox.metainfo.xml
 release=$(grep -o '<release [^>]*version="[^"]*"' "$metainfo" | head -n 1 |
     sed 's/.*version="\([^"]*\)"/\1/')
-if [ "$release" = "$version" ]; then
-    ok "metainfo's newest release: $release"
-else
-    fail "the metainfo's newest release is '${release:-none}', the project is $version"
-fi
+check "the metainfo's newest release is '${release:-none}', the project is $version" \
+    [ "$release" = "$version" ]
 
 # The changelog's date and the release's date are the same day.
 stamp=$(sed -n 's/^ -- .*>  //p' "$top/debian/changelog" | head -n 1)
 day=$(date -u -d "$stamp" +%F 2>/dev/null)
 date=$(grep -o "<release [^>]*version=\"$version\"[^>]*" "$metainfo" | sed -n 's/.*date="\([^"]*\)".*/\1/p')
-if [ -n "$day" ] && [ "$day" = "$date" ]; then
-    ok "released on $day in both"
-else
-    fail "debian/changelog dates the release ${day:-?}, the metainfo ${date:-?}"
-fi
+check "debian/changelog dates the release ${day:-?}, the metainfo ${date:-?}" \
+    [ -n "$day" -a "$day" = "$date" ]
 
 finish

@@ -3,6 +3,8 @@
 // screen, and an X display whose colour depth Qt cannot draw at. Each ends with one line and
 // status 1, never Qt's abort and a core file, nor a line for every paint; a depth Qt draws at
 // opens the window and says nothing.
+#include "Tools.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -161,8 +163,7 @@ void TestOddScreens::xDisplayDepth()
     QFETCH(QString, scale);
     QFETCH(bool, drawn);
     for (const char* tool : {"Xvfb", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        EAPPROX_REQUIRE_TOOL(tool);
 
     // A private X server at that depth; it writes its display number once it takes clients.
     QProcess xvfb;

@@ -11,8 +11,9 @@ import signal
 import sys
 import wave
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession as ws
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import harness
 import windowlayout as layout
 
 RATE = 44100
@@ -28,7 +29,7 @@ def levels(samples):
 def file_sound(path):
     with wave.open(path) as w:
         if w.getsampwidth() != 2:
-            raise ws.Failure(f"{path}: expected 16-bit samples")
+            harness.fail(f"{path}: expected 16-bit samples")
         frames = array.array("h", w.readframes(w.getnframes()))
         channels, rate = w.getnchannels(), w.getframerate()
     mono = [sum(frames[i:i + channels]) / channels for i in range(0, len(frames), channels)]
@@ -41,31 +42,33 @@ def sounding(level_list, floor):
 
 
 def main(exe, chime):
-    ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "pulseaudio", "parec", "pactl",
-               "wineserver", ws.WINE, exe, chime)
+    harness.require("Xvfb", "xdotool", "xwininfo", "xwd", "pulseaudio", "parec", "pactl",
+                    "wineserver", harness.WINE, exe, chime)
     original, rate = file_sound(chime)
     if rate != RATE:
-        raise ws.Failure(f"{chime}: the recording expects {RATE} Hz, the file has {rate}")
+        harness.fail(f"{chime}: the recording expects {RATE} Hz, the file has {rate}")
     file_levels = levels(original)
     file_span = sounding(file_levels, 100)
     played = original[file_span[0] * WINDOW:file_span[1] * WINDOW]
     file_rms = math.sqrt(sum(v * v for v in played) / len(played))
-    with ws.Session(sound=True) as s:
+    with harness.Session(wine=True, sound=True, screen=harness.WINE_SCREEN) as s:
         program, window = layout.start(s, exe)
 
-        layout.click(s, window, "Command1")
-        ws.poll("the count to appear", lambda: layout.panel_inside(
-            layout.window_shot(s, window), layout.COUNT_PANEL).count(ws.dark) > 0)
-        layout.click(s, window, "Command2")
-        ws.poll("初期化 to be enabled", lambda: layout.has_dark_text(layout.crop(
-            layout.window_shot(s, window), layout.BUTTONS["Command4"], inset=3)))
+        layout.click(s, window, layout.START)
+        harness.wait_for(lambda: layout.panel_inside(
+            layout.window_shot(s, window), layout.COUNT_PANEL).count(harness.dark) > 0, 60,
+            what="the count to appear")
+        layout.click(s, window, layout.STOP)
+        harness.wait_for(lambda: layout.has_dark_text(layout.crop(
+            layout.window_shot(s, window), layout.BUTTONS[layout.RESET], inset=3)), 60,
+            what="初期化 to be enabled")
 
         recording = os.path.join(s.work, "sink.raw")
         parec = s.spawn(["parec", "--device=null.monitor", "--channels=1", f"--rate={RATE}",
                          "--format=s16le", "--latency-msec=10"], stdout=open(recording, "wb"))
         # The recording runs before the click, so that the chime's start is in it.
-        ws.poll("the recording to start", lambda: os.path.getsize(recording) > 0, timeout=30)
-        layout.click(s, window, "Command4")
+        harness.wait_for(lambda: os.path.getsize(recording) > 0, 30, what="the recording to start")
+        layout.click(s, window, layout.RESET)
 
         def recorded():
             with open(recording, "rb") as f:
@@ -76,15 +79,16 @@ def main(exe, chime):
             # Done once the chime has sounded and a second of silence has followed it.
             return (samples, got, span) if span and len(got) - span[1] > 100 else None
 
-        samples, got, span = ws.poll("the chime to be recorded and end", recorded, timeout=60,
-                                     every=0.25)
+        samples, got, span = harness.wait_for(recorded, 60, every=0.25,
+                                              what="the chime to be recorded and end")
         parec.send_signal(signal.SIGINT)
         parec.wait(timeout=30)
 
         shot = layout.window_shot(s, window)
         for name, rect in (("Picture2", layout.COUNT_PANEL), ("Picture1", layout.VALUE_PANEL)):
             inside = layout.panel_inside(shot, rect)
-            ws.check(inside.count(ws.white) == inside.width * inside.height, f"{name} cleared")
+            harness.check(inside.count(harness.white) == inside.width * inside.height,
+                          f"{name} cleared")
 
         heard = samples[span[0] * WINDOW:span[1] * WINDOW]
         rms = math.sqrt(sum(v * v for v in heard) / len(heard))
@@ -92,12 +96,12 @@ def main(exe, chime):
         file_length = (file_span[1] - file_span[0]) / 100
         print(f"file: {file_length:.2f} s sounding, RMS {file_rms:.0f}; "
               f"sink: {length:.2f} s sounding, RMS {rms:.0f}")
-        ws.check(length > file_length * 0.8 and length < file_length * 1.2 + 0.1,
-                 f"the chime sounded for {length:.2f} s, the file for {file_length:.2f} s")
-        ws.check(file_rms / 2 < rms < file_rms * 2, f"as loud as the file (RMS {rms:.0f})")
+        harness.check(length > file_length * 0.8 and length < file_length * 1.2 + 0.1,
+                      f"the chime sounded for {length:.2f} s, the file for {file_length:.2f} s")
+        harness.check(file_rms / 2 < rms < file_rms * 2, f"as loud as the file (RMS {rms:.0f})")
 
         layout.end(s, program, window)
 
 
 if __name__ == "__main__":
-    ws.run(main)
+    harness.run(main)

@@ -9,22 +9,23 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession as ws
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import harness
 
 
 def main(tree):
-    ws.require("Xvfb", "ctest", "wineserver", ws.WINE)
-    with ws.Session() as s:
+    harness.require("Xvfb", "ctest", "wineserver", harness.WINE)
+    with harness.Session(wine=True, screen=harness.WINE_SCREEN) as s:
         result = subprocess.run(["ctest", "--test-dir", tree, "--output-on-failure", "-L",
                                  "windows"], env=s.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=900)
         out = result.stdout.decode("utf-8", "replace")
         print(out)
         ran = re.search(r"tests passed, \d+ tests failed out of (\d+)", out)
-        ws.check(ran is not None and int(ran.group(1)) > 0, "the cross-built core tests ran")
-        ws.check(result.returncode == 0, "and passed under Wine")
+        harness.check(ran is not None and int(ran.group(1)) > 0, "the cross-built core tests ran")
+        harness.check(result.returncode == 0, "and passed under Wine")
 
 
 if __name__ == "__main__":
-    ws.run(main)
+    harness.run(main)

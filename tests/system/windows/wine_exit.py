@@ -7,26 +7,28 @@ button), and the program ends with status 0."""
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession as ws
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import harness
 import windowlayout as layout
 
 
 def main(exe):
-    ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "wineserver", ws.WINE, exe)
-    with ws.Session() as s:
+    harness.require("Xvfb", "xdotool", "xwininfo", "xwd", "wineserver", harness.WINE, exe)
+    with harness.Session(wine=True, screen=harness.WINE_SCREEN) as s:
         program, window = layout.start(s, exe)
-        layout.click(s, window, "Command3")
-        box = s.wait_window(ws.BOX_TITLE)
-        ws.check(s.name(box) == ws.BOX_TITLE, f"the question's title is {ws.BOX_TITLE!r}")
+        layout.click(s, window, layout.EXIT)
+        box = s.wait_window(layout.T.box_title)
+        harness.check(s.name(box) == layout.T.box_title,
+                      f"the question's title is {layout.T.box_title!r}")
         bx, by, bw, bh = s.geometry(box)
         shot = s.settled_image(box)
-        ws.check(shot.count(ws.dark) > 100, f"the question is drawn ({bw} × {bh})")
-        ws.check(program.poll() is None, "the program waits for the answer")
+        harness.check(shot.count(harness.dark) > 100, f"the question is drawn ({bw} × {bh})")
+        harness.check(program.poll() is None, "the program waits for the answer")
         s.key(box, "Return")
         status = program.wait(timeout=60)
-        ws.check(status == 0, f"はい ends the program with status {status}")
+        harness.check(status == 0, f"はい ends the program with status {status}")
 
 
 if __name__ == "__main__":
-    ws.run(main)
+    harness.run(main)

@@ -8,8 +8,9 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession as ws
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import harness
 import windowlayout as layout
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\eapprox"
@@ -45,49 +46,49 @@ def registry_keys(session, roots=("HKLM\\Software", "HKCU\\Software")):
 
 
 def main(setup):
-    ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "wineserver", ws.WINE, setup)
-    with ws.Session() as s:
+    harness.require("Xvfb", "xdotool", "xwininfo", "xwd", "wineserver", harness.WINE, setup)
+    with harness.Session(wine=True, screen=harness.WINE_SCREEN) as s:
         drive_c = os.path.join(s.prefix, "drive_c")
         before = files(drive_c)
         keys_before = registry_keys(s)
 
         started = time.monotonic()
         result = s.wine(setup, "/S", timeout=180)
-        ws.check(result.returncode == 0, f"setup /S ended with status {result.returncode}")
+        harness.check(result.returncode == 0, f"setup /S ended with status {result.returncode}")
         target = os.path.join(drive_c, "Program Files", "eapprox")
         exe = os.path.join(target, "eapprox.exe")
-        ws.poll("the installed program", lambda: os.path.isfile(exe), timeout=60)
+        harness.wait_for(lambda: os.path.isfile(exe), 60, what="the installed program")
         print(f"installed in {time.monotonic() - started:.1f} s")
         query = s.wine("reg", "query", UNINSTALL_KEY)
         entry = query.stdout.decode("utf-8", "replace")
-        ws.check(query.returncode == 0 and "UninstallString" in entry and "DisplayIcon" in entry,
-                 "the list of installed programs has its entry")
+        harness.check(query.returncode == 0 and "UninstallString" in entry
+                      and "DisplayIcon" in entry, "the list of installed programs has its entry")
         links = [p for p in files(drive_c) - before if p.endswith(".lnk")]
-        ws.check(any("start menu" in p for p in links), f"a Start-menu entry: {links}")
-        ws.check(os.path.isfile(os.path.join(target, "pinpon.wav")) and
-                 os.path.isfile(os.path.join(target, "libeapprox-sound.dll")),
-                 "the chimes and the sound output are installed beside the program")
+        harness.check(any("start menu" in p for p in links), f"a Start-menu entry: {links}")
+        harness.check(os.path.isfile(os.path.join(target, "pinpon.wav")) and
+                      os.path.isfile(os.path.join(target, "libeapprox-sound.dll")),
+                      "the chimes and the sound output are installed beside the program")
 
         program, window = layout.start(s, exe)
         layout.end(s, program, window, "the installed program ran and ended")
 
         uninstaller = os.path.join(target, "uninstall.exe")
-        ws.check(os.path.isfile(uninstaller), "the uninstaller is installed")
+        harness.check(os.path.isfile(uninstaller), "the uninstaller is installed")
         started = time.monotonic()
         result = s.wine(uninstaller, "/S", timeout=180)
-        ws.check(result.returncode == 0, f"uninstall /S ended with status {result.returncode}")
+        harness.check(result.returncode == 0, f"uninstall /S ended with status {result.returncode}")
         # It goes on from a copy of itself in the temporary folder: wait for its work, and
         # for Wine to have run it to its end.
-        ws.poll("the install folder to go", lambda: not os.path.exists(target), timeout=60)
+        harness.wait_for(lambda: not os.path.exists(target), 60, what="the install folder to go")
         s.x("wineserver", "-w", timeout=120)
         print(f"uninstalled in {time.monotonic() - started:.1f} s")
         left = sorted(files(drive_c) - before)
-        ws.check(not left, f"no file is left: {left[:10]}")
+        harness.check(not left, f"no file is left: {left[:10]}")
         added = sorted(registry_keys(s) - keys_before)
-        ws.check(not added, f"no registry key is left: {added[:10]}")
-        ws.check(s.wine("reg", "query", UNINSTALL_KEY).returncode != 0,
-                 "the entry in the list of installed programs is gone")
+        harness.check(not added, f"no registry key is left: {added[:10]}")
+        harness.check(s.wine("reg", "query", UNINSTALL_KEY).returncode != 0,
+                      "the entry in the list of installed programs is gone")
 
 
 if __name__ == "__main__":
-    ws.run(main)
+    harness.run(main)

@@ -10,8 +10,9 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession as ws
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import harness
 import windowlayout as layout
 import panelreading
 
@@ -29,22 +30,24 @@ def shown(value):
 
 
 def main(exe):
-    ws.require("Xvfb", "xdotool", "xwininfo", "xwd", "convert", "wineserver", ws.WINE, exe)
+    harness.require("Xvfb", "xdotool", "xwininfo", "xwd", "convert", "wineserver", harness.WINE,
+                    exe)
     # The face the program ships, and the Latin faces Wine finds on the host (Liberation Sans
     # stands in for Arial there): the panels' digits are read in whichever they are drawn.
     shipped = os.path.join(os.path.dirname(exe), "fonts", "ipagp.ttf")
     others = [subprocess.run(["fc-match", "-f", "%{file}", family], stdout=subprocess.PIPE,
                              text=True).stdout for family in ("DejaVu Sans", "Liberation Sans")]
     templates = panelreading.Templates([shipped] + sorted(set(f for f in others if f)))
-    with ws.Session() as s:
+    with harness.Session(wine=True, screen=harness.WINE_SCREEN) as s:
         state = os.path.join(s.work, "state.txt")
         s.env["EAPPROX_STATE_FILE"] = "Z:" + state.replace("/", "\\")
         program, window = layout.start(s, exe)
 
-        layout.click(s, window, "Command1")
-        ws.poll("the count to appear", lambda: layout.panel_inside(
-            layout.window_shot(s, window), layout.COUNT_PANEL).count(ws.dark) > 0)
-        layout.click(s, window, "Command2")
+        layout.click(s, window, layout.START)
+        harness.wait_for(lambda: layout.panel_inside(
+            layout.window_shot(s, window), layout.COUNT_PANEL).count(harness.dark) > 0, 60,
+            what="the count to appear")
+        layout.click(s, window, layout.STOP)
 
         last = [None]
 
@@ -53,12 +56,12 @@ def main(exe):
             panels = (layout.panel_inside(shot, layout.COUNT_PANEL).pixels,
                       layout.panel_inside(shot, layout.VALUE_PANEL).pixels)
             stop_greyed = not layout.has_dark_text(
-                layout.crop(shot, layout.BUTTONS["Command2"], inset=3))
+                layout.crop(shot, layout.BUTTONS[layout.STOP], inset=3))
             same = panels == last[0]
             last[0] = panels
             return shot if same and stop_greyed else None
 
-        shot = ws.poll("the panels to hold still after stop", stopped, every=0.3)
+        shot = harness.wait_for(stopped, 60, every=0.3, what="the panels to hold still after stop")
         readings = [panelreading.read(layout.panel_inside(shot, rect), templates)
                     for rect in (layout.COUNT_PANEL, layout.VALUE_PANEL)]
         count, value = (r.text for r in readings)
@@ -70,26 +73,31 @@ def main(exe):
                 faces[name] = round(faces.get(name, 0) + distance, 1)
         print(f"screen: n = {count!r}, value = {value!r} (least sure glyph {doubt:.2f} of the "
               f"runner-up's distance; distance to each face {faces})")
-        ws.check(count.isdigit() and int(count) > 0, f"the count panel shows a count: {count}")
-        ws.check(doubt < 0.8, "every glyph read without doubt")
-        ws.check(layout.has_dark_text(layout.crop(shot, layout.BUTTONS["Command1"], inset=3)),
-                 "start is enabled again")
+        # What the rest stands on: without a count read, there is nothing to compare.
+        if not harness.check(count.isdigit() and int(count) > 0,
+                             f"the count panel shows a count: {count}"):
+            return
+        harness.check(doubt < 0.8, "every glyph read without doubt")
+        harness.check(layout.has_dark_text(layout.crop(shot, layout.BUTTONS[layout.START],
+                                                       inset=3)), "start is enabled again")
 
         layout.end(s, program, window)
         with open(state, encoding="utf-8") as f:
             said = f.read().strip()
         account = re.fullmatch(r"count=(\d+) value=(\S+) bits=(\S+)", said)
-        ws.check(account is not None, f"the program wrote its account: {said}")
-        ws.check(account.group(1) == count and account.group(2) == value,
-                 "its count and value are those the screen showed")
+        if not harness.check(account is not None, f"the program wrote its account: {said}"):
+            return
+        harness.check(account.group(1) == count and account.group(2) == value,
+                      "its count and value are those the screen showed")
         bits = float(account.group(3))
-        ws.check(value == shown(bits), f"the screen shows its value's 15 digits ({bits!r})")
+        harness.check(value == shown(bits), f"the screen shows its value's 15 digits ({bits!r})")
         # Last, as what the others stand on: the digits are those of the correctly rounded
         # power, not of the C runtime's.
         expected = reference(int(count))
-        ws.check(value == shown(expected),
-                 f"the value panel shows (1 + 1/n)^n = {shown(expected)} for n = {count}")
-        ws.check(bits == expected, "the value is the correctly rounded power, to the last bit")
+        harness.check(value == shown(expected),
+                      f"the value panel shows (1 + 1/n)^n = {shown(expected)} for n = {count}")
+        harness.check(bits == expected, "the value is the correctly rounded power, to the last bit")
+
 
 if __name__ == "__main__":
-    ws.run(main)
+    harness.run(main)

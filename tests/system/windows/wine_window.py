@@ -7,22 +7,23 @@ on every button, the stop button greyed until a start, the formula's ink and its
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession as ws
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import harness
 import windowlayout as layout
 
 
 def main(exe):
-    ws.require("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "wineserver", ws.WINE, exe)
-    with ws.Session() as s:
+    harness.require("Xvfb", "xdotool", "xwininfo", "xprop", "xwd", "wineserver", harness.WINE, exe)
+    with harness.Session(wine=True, screen=harness.WINE_SCREEN) as s:
         s.run_windows(exe)
-        window = s.wait_window(ws.TITLE)
-        ws.check(s.name(window) == ws.TITLE, f"the title is {ws.TITLE!r}")
+        window = s.wait_window(layout.T.title)
+        harness.check(s.name(window) == layout.T.title, f"the title is {layout.T.title!r}")
         x, y, w, h = s.geometry(window)
-        ws.check((w, h) == layout.CLIENT_SIZE, f"the client area is {w} × {h}")
+        harness.check((w, h) == layout.CLIENT_SIZE, f"the client area is {w} × {h}")
         shot = layout.wait_painted(s, window)
         layout.check_idle(shot)
 
 
 if __name__ == "__main__":
-    ws.run(main)
+    harness.run(main)

@@ -1,0 +1,560 @@
+# SPDX-License-Identifier: MIT
+"""What every whole-program test script in Python shares: the program and its window's table,
+checks, the one waiting helper, and a private desktop of the test's own (an X server, the
+session's folders and D-Bus, a sound server with a null sink, a fresh Wine prefix), of which
+everything started is stopped by its pid however the script ends.
+
+Checks have one meaning in every script (and in harness.sh):
+  check(condition, what)  prints "ok   what" or "FAIL what", records a failure, goes on;
+                          returns the condition, so that a step the rest stands on can end the
+                          script with `if not check(...): return`;
+  fail(what)              prints "FAIL what", records it and ends the script now.
+A script's status is 1 after any failure. A tool that is not installed ends it at once: it fails
+where CI=true, and elsewhere is skipped with status 77 (ctest's SKIP_RETURN_CODE).
+
+The program and the table come from the environment that ctest gives every test:
+EAPPROX_PROGRAM (the Linux program the tests start) and EAPPROX_WINDOW_TABLE (the JSON file the
+build writes from the program's own table of the window)."""
+
+import ctypes
+import fcntl
+import json
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+WINE = "/usr/lib/wine/wine64"
+# The Windows tests' desktop: room for the window and its boxes, and small screenshots.
+WINE_SCREEN = "1024x768x24"
+
+# -- checks ---------------------------------------------------------------------------------
+
+failures = []
+
+
+class Stop(SystemExit):
+    """Ends a script at once with its status; a failure is recorded before. Raised outside
+    run() too (a module that finds no table at import), it ends the script all the same."""
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return bool(condition)
+
+
+def fail(what):
+    check(False, what)
+    raise Stop(1)
+
+
+def status():
+    """1 after a failure, said with their count; else 0."""
+    if failures:
+        print("%d check(s) failed" % len(failures), flush=True)
+        return 1
+    return 0
+
+
+def in_ci():
+    return os.environ.get("CI") == "true"
+
+
+def missing(what):
+    """Something the test needs is not installed: it fails in CI and is skipped elsewhere."""
+    if in_ci():
+        fail(f"{what} is not installed")
+    print(f"SKIP: {what} is not installed", flush=True)
+    raise Stop(SKIP)
+
+
+def require(*tools):
+    """Each tool a program on PATH, or a file of the build (an absolute path), whose absence
+    is the build's failure rather than a missing tool."""
+    for tool in tools:
+        if os.path.isabs(tool):
+            if not os.path.exists(tool):
+                fail(f"{tool} is missing")
+        elif not shutil.which(tool):
+            missing(tool)
+
+
+def run(main):
+    """A script's entry: main with the script's arguments, then its status. A terminating
+    signal still runs the clean-up of every `with Session()`."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        main(*sys.argv[1:])
+    except Stop as stop:
+        if stop.code != 1:
+            raise
+    sys.exit(status())
+
+
+def wait_for(condition, seconds=10.0, every=0.05, what=None, idle=time.sleep):
+    """condition() until it gives something true, which is returned. Generous limits: a 2-core
+    machine under ctest -j is slow, and a fixed sleep never stands in for a check. At the limit
+    it gives the last value, or fails with `what` when that is named. idle(every) runs between
+    tries (a script that must pump events passes its own)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            if what is not None:
+                fail(f"timed out after {seconds:.0f} s waiting for {what}")
+            return value
+        idle(every)
+
+
+class machine_lock:
+    """Held while a test uses something of which one user may run only one on the whole machine
+    (Orca refuses to start beside another Orca of the same user): tests of other build trees
+    wait here for each other rather than fail."""
+
+    def __init__(self, name, seconds=90):
+        self.path = os.path.join(tempfile.gettempdir(), f"eapprox-{name}-{os.getuid()}.lock")
+        self.seconds = seconds
+        self.file = None
+
+    def __enter__(self):
+        self.file = open(self.path, "a")
+        deadline = time.monotonic() + self.seconds
+        while True:
+            try:
+                fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return self
+            except BlockingIOError:
+                if time.monotonic() > deadline:
+                    fail(f"{self.path} stayed locked for {self.seconds} s")
+                time.sleep(0.2)
+
+    def __exit__(self, *exc):
+        self.file.close()
+        return False
+
+
+def die_with_parent():
+    # Nothing started by a script may outlive it, however the script ends.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+# -- the program and its window ---------------------------------------------------------------
+
+def program():
+    """The program the tests start (ctest names it); one variable for every script."""
+    path = os.environ.get("EAPPROX_PROGRAM")
+    if not path:
+        fail("EAPPROX_PROGRAM does not name the program (ctest sets it)")
+    return path
+
+
+class WindowTable:
+    """The window as the program builds it from its table: rectangles (x, y, width, height) in
+    pixels of the client area at 96 dpi, lines as (x1, y1, x2, y2)."""
+
+    def __init__(self, data):
+        self.data = data
+        self.controls = {c["name"]: c for c in data["controls"]}
+        window = data["window"]
+        self.title = window["title"]
+        self.description = window["description"]
+        self.place = tuple(window["rect"][:2])
+        self.client_size = tuple(window["rect"][2:])
+        self.box_title = data["box_title"]
+        self.exit_question = data["exit_question"]
+        self.count_at_end = data["count_at_end"]
+
+    def rect(self, name):
+        return tuple(self.controls[name]["rect"])
+
+    def line(self, name):
+        return tuple(self.controls[name]["line"])
+
+    def caption(self, name):
+        return self.controls[name]["caption"]
+
+    def centre(self, name):
+        x, y, w, h = self.rect(name)
+        return x + w // 2, y + h // 2
+
+    def of_kind(self, kind):
+        """The names of the controls of one kind, in the table's order."""
+        return [c["name"] for c in self.data["controls"] if c["kind"] == kind]
+
+    def selected_option(self):
+        return next(n for n in self.of_kind("OptionButton") if self.controls[n]["value"])
+
+    def labelled(self):
+        """(label's caption, panel's name) of each labelled panel, in reading order."""
+        return [(self.caption(p["label"]), p["control"]) for p in self.data["labels"]]
+
+
+_table = None
+
+
+def table():
+    global _table
+    if _table is None:
+        path = os.environ.get("EAPPROX_WINDOW_TABLE")
+        if not path or not os.path.isfile(path):
+            fail(f"no window table at {path!r} (the build writes it; ctest names it)")
+        with open(path, encoding="utf-8") as f:
+            _table = WindowTable(json.load(f))
+    return _table
+
+
+# -- a private desktop -------------------------------------------------------------------------
+
+class Session:
+    """A desktop of the test's own, started on entry and stopped on exit:
+      x       an Xvfb of `screen` (DISPLAY), with `xvfb_args`
+      dbus    a D-Bus session with the accessibility bus up, as a desktop offers it
+      sound   a PulseAudio server with a null sink named "null" (PULSE_SERVER); else none
+      wine    a fresh Wine prefix (WINEPREFIX)
+    and always a private home, settings, state and runtime folder. The session's environment is
+    `env`; started processes are stopped in reverse order by pid, the prefix's wineserver by
+    `wineserver -k` for that prefix."""
+
+    def __init__(self, x=True, dbus=False, sound=False, wine=False, screen="1280x1024x24",
+                 xvfb_args=()):
+        self.want = {"x": x, "dbus": dbus, "sound": sound, "wine": wine}
+        self.screen = screen
+        self.xvfb_args = list(xvfb_args)
+        self.work = tempfile.mkdtemp(prefix="eapprox-test-")
+        self.processes = []
+        self.prefix = None
+        self.env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                     "XDG_SESSION_TYPE", "WINEARCH", "DBUS_SESSION_BUS_ADDRESS",
+                     "AT_SPI_BUS_ADDRESS", "PULSE_SINK", "PULSE_COOKIE"):
+            self.env.pop(name, None)
+        home = os.path.join(self.work, "home")
+        runtime = os.path.join(self.work, "runtime")
+        os.mkdir(home, 0o700)
+        os.mkdir(runtime, 0o700)
+        self.env.update({
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_STATE_HOME": os.path.join(home, "state"),
+            "XDG_RUNTIME_DIR": runtime,
+            # No sound server unless one is asked for: the program must do without.
+            "PULSE_SERVER": "unix:/nonexistent",
+        })
+
+    def __enter__(self):
+        try:
+            if self.want["x"]:
+                self._start_x()
+            if self.want["dbus"]:
+                self._start_dbus()
+            if self.want["sound"]:
+                self._start_pulse()
+            if self.want["wine"]:
+                self._make_prefix()
+            # The browser's tests start their headless Chromium here, one more server of the
+            # session's, spawned and stopped like the others.
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def spawn(self, args, **kwargs):
+        """A process of the session's, stopped with it."""
+        kwargs.setdefault("env", self.env)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        kwargs.setdefault("preexec_fn", die_with_parent)
+        process = subprocess.Popen(args, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def log(self, name):
+        return open(os.path.join(self.work, name), "w")
+
+    def close(self):
+        if self.prefix and os.path.isdir(self.prefix):
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30, check=False)
+        for process in reversed(self.processes):
+            stop(process)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # -- servers --------------------------------------------------------------------------------
+    def _start_x(self):
+        # Xvfb picks a free display itself and writes its number once it accepts clients.
+        read, write = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", self.screen, "-nolisten",
+                    "tcp", *self.xvfb_args], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                   stderr=self.log("xvfb.log"))
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            ready, _, _ = select.select([pipe], [], [], 30)
+            number = pipe.readline().strip() if ready else ""
+        if not number:
+            fail("Xvfb did not start: " + self.read_log("xvfb.log")[-500:])
+        self.env["DISPLAY"] = ":" + number
+
+    def _start_dbus(self):
+        read, write = os.pipe()
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                    "--print-address=%d" % write], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                   stderr=self.log("dbus.log"))
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            ready, _, _ = select.select([pipe], [], [], 30)
+            address = pipe.readline().strip() if ready else ""
+        if not address:
+            fail("the D-Bus session did not start: " + self.read_log("dbus.log")[-500:])
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # As a desktop session does, the accessibility bus is started before any program: Qt
+        # joins it only once it is there.
+        asked = subprocess.run(["dbus-send", "--session", "--print-reply=literal",
+                                "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                               env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               timeout=30)
+        if asked.returncode != 0:
+            fail("no accessibility bus: " + asked.stderr.decode("utf-8", "replace"))
+
+    def _start_pulse(self):
+        script = os.path.join(self.work, "pulse.pa")
+        with open(script, "w") as f:
+            f.write("load-module module-null-sink sink_name=null rate=44100\n"
+                    "load-module module-native-protocol-unix\n"
+                    "set-default-sink null\n")
+        env = dict(self.env)
+        env.pop("PULSE_SERVER")
+        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                    "--disallow-exit", "--use-pid-file=no", "-F", script], env=env,
+                   stdout=subprocess.DEVNULL, stderr=self.log("pulse.log"))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse", "native")
+        self.env["PULSE_SERVER"] = "unix:" + socket
+        wait_for(lambda: subprocess.run(
+            ["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL).returncode == 0, 30, what="the sound server")
+
+    def _make_prefix(self):
+        self.prefix = os.path.join(self.work, "prefix")
+        self.env.update({
+            "WINEPREFIX": self.prefix,
+            "WINEDEBUG": "-all",
+            # No Mono or Gecko to offer: the program needs neither.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+        })
+        self.env.pop("QT_QPA_FONTDIR", None)
+        result = subprocess.run([WINE, "wineboot", "-i"], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=180)
+        if result.returncode != 0:
+            fail(f"wineboot -i failed ({result.returncode}): {result.stderr[-500:]}")
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=False)
+
+    def read_log(self, name):
+        try:
+            with open(os.path.join(self.work, name), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    # -- programs -----------------------------------------------------------------------------
+    def start_program(self, args=(), env=None, **kwargs):
+        """The program (EAPPROX_PROGRAM) on this desktop, its stderr kept for stderr_of()."""
+        path = program()
+        kwargs.setdefault("stderr", self.log(os.path.basename(path) + ".stderr"))
+        return self.spawn([path, *args], env=env if env is not None else self.env, **kwargs)
+
+    def run_windows(self, exe, args=(), **kwargs):
+        """A Windows program under Wine, started in its own folder."""
+        kwargs.setdefault("stderr", self.log(os.path.basename(exe) + ".stderr"))
+        return self.spawn([WINE, exe, *args], cwd=os.path.dirname(exe) or None, **kwargs)
+
+    def stderr_of(self, path):
+        return self.read_log(os.path.basename(path) + ".stderr")
+
+    def wine(self, *args, timeout=60):
+        return subprocess.run([WINE, *args], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+
+    # -- X ----------------------------------------------------------------------------------
+    def x(self, *args, timeout=30):
+        """What an X tool prints on this desktop."""
+        result = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=timeout)
+        return result.stdout.decode("utf-8", "replace")
+
+    def windows_named(self, title):
+        """Visible windows whose name is exactly title."""
+        pattern = "^" + title.replace("(", r"\(").replace(")", r"\)") + "$"
+        return [int(w) for w in self.x("xdotool", "search", "--onlyvisible", "--name",
+                                       pattern).split()]
+
+    def windows_of(self, pid):
+        return [int(w) for w in self.x("xdotool", "search", "--onlyvisible", "--pid",
+                                       str(pid)).split()]
+
+    def wait_window(self, title, timeout=180):
+        return wait_for(lambda: (self.windows_named(title) or [None])[0], timeout,
+                        what=f"a window named {title!r}")
+
+    def name(self, window):
+        out = self.x("xprop", "-id", str(window), "_NET_WM_NAME")
+        if "=" not in out:
+            return None
+        value = out.split("=", 1)[1].strip()
+        return value[1:-1] if value.startswith('"') else value
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window's client area on the screen."""
+        fields = {}
+        for line in self.x("xwininfo", "-id", str(window)).splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def click(self, x, y):
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def key(self, window, key):
+        """A real key press (XTEST) into window, which gets the focus first: Wine takes no
+        synthetic events."""
+        self.x("xdotool", "windowfocus", str(window))
+        wait_for(lambda: self.x("xdotool", "getwindowfocus").strip() == str(window), 10,
+                 what=f"the focus on window {window}")
+        self.x("xdotool", "key", key)
+
+    def window_image(self, window):
+        """What one window shows, read from the window itself: a root capture shows Wine's
+        message boxes black."""
+        data = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env,
+                              stdout=subprocess.PIPE, check=True, timeout=30).stdout
+        return Image.from_xwd(data)
+
+    def settled_image(self, window, timeout=60):
+        """What a window shows once it has been painted and holds still: mapped is not yet
+        painted."""
+        last = [None]
+
+        def settled():
+            image = self.window_image(window)
+            same = last[0] is not None and last[0].pixels == image.pixels
+            last[0] = image
+            return image if same and image.count(dark) > 0 else None
+
+        return wait_for(settled, timeout, every=0.2, what=f"window {window} painted and still")
+
+    def screenshot(self, rect=None):
+        """The screen, or the part of it in rect = (x, y, width, height)."""
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env,
+                              stdout=subprocess.PIPE, check=True, timeout=30).stdout
+        return Image.from_xwd(data, rect)
+
+
+def stop(process):
+    """Ends a process a script started: asked first, killed if it does not go."""
+    if process.poll() is None:
+        process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+# -- screenshots -------------------------------------------------------------------------------
+
+class Image:
+    """An X screenshot as rows of (r, g, b)."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @staticmethod
+    def from_xwd(data, rect=None):
+        header = struct.unpack(">25I", data[:100])
+        header_size, _, _, depth, width, height = header[:6]
+        byte_order, bits_per_pixel, line_bytes = header[7], header[11], header[12]
+        ncolors = header[19]
+        if bits_per_pixel not in (24, 32) or depth != 24:
+            fail(f"unexpected screenshot: depth {depth}, {bits_per_pixel} bpp")
+        step = bits_per_pixel // 8
+        x0, y0, w, h = rect or (0, 0, width, height)
+        w, h = min(w, width - x0), min(h, height - y0)
+        start = header_size + 12 * ncolors
+        # LSBFirst is B G R (x) in memory, MSBFirst (x) R G B.
+        r, g, b = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+        pixels = []
+        for y in range(y0, y0 + h):
+            line = start + y * line_bytes
+            row = data[line + step * x0: line + step * (x0 + w)]
+            pixels.append(list(zip(row[r::step], row[g::step], row[b::step])))
+        return Image(w, h, pixels)
+
+    def crop(self, x, y, w, h):
+        return Image(w, h, [row[x:x + w] for row in self.pixels[y:y + h]])
+
+    def at(self, x, y):
+        return self.pixels[y][x]
+
+    def count(self, predicate):
+        return sum(1 for row in self.pixels for p in row if predicate(p))
+
+    def save_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            f.write(bytes(c for row in self.pixels for p in row for c in p))
+
+
+def white(p):
+    return p == (255, 255, 255)
+
+
+def dark(p):
+    return (p[0] * 299 + p[1] * 587 + p[2] * 114) // 1000 < 110
+
+
+# -- for the shell scripts -----------------------------------------------------------------------
+
+def _query(words):
+    """harness.sh's `table` reads the window's table through here (the shell has no JSON)."""
+    t = table()
+    what, *rest = words
+    if what == "title":
+        return t.title
+    if what == "box_title":
+        return t.box_title
+    if what == "place":
+        return "%d %d" % t.place
+    if what == "client_size":
+        return "%d %d" % t.client_size
+    if what == "rect":
+        return "%d %d %d %d" % t.rect(rest[0])
+    if what == "centre":
+        return "%d %d" % t.centre(rest[0])
+    if what == "caption":
+        return t.caption(rest[0])
+    raise SystemExit(f"harness.py table: unknown query {words!r}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) >= 3 and sys.argv[1] == "table":
+        try:
+            print(_query(sys.argv[2:]))
+        except Stop:
+            sys.exit(1)
+    else:
+        sys.exit("usage: harness.py table <title|box_title|place|client_size|rect N|centre N|"
+                 "caption N>")
