@@ -2,7 +2,8 @@
 // The program as tests drive it from outside, where they cannot reach into the process (the
 // Windows build under Wine): EAPPROX_FAULT="Control.Member" makes that operation fail once, and
 // EAPPROX_STATE_FILE receives the count and the value shown when the program ends. A console
-// program, so that its messages reach the test.
+// program, so that its messages reach the test: its own lines on stderr, and Qt's logged
+// messages written there too, which Qt's own handler did not bring to it under Wine.
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "forms/PictureBox.h"
@@ -11,10 +12,21 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+void toStderr(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // First, so that the program's own handler passes on to it.
+    qInstallMessageHandler(toStderr);
     if (!Program::prepare("eapprox"))
         return EXIT_FAILURE;
     QApplication app(argc, argv);
