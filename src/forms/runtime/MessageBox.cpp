@@ -2,6 +2,9 @@
 #include "forms/runtime/MessageBox.h"
 
 #include "forms/runtime/OpenBoxes.h"
+#if EAPPROX_TEST_SEAMS
+#include "testing/MessageBoxTesting.h"
+#endif
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -14,6 +17,8 @@
 #include <QSet>
 #include <QSpacerItem>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 // A title bar's icon and its minimize, maximize and close buttons with their gaps, as the
@@ -40,6 +45,25 @@ void widenForTitle(QMessageBox& box)
     const int width = titleBarWidth(box) - margins.left() - margins.right();
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+#if EAPPROX_TEST_SEAMS
+std::optional<bool> keyTimesOverride;
+#endif
+
+// Whether a key event's time is the window system's own. X11 stamps a key's events with the
+// server's time, and both halves of an auto-repeat's release and press with the same one: that
+// tells a repeat that Qt left unmarked. Qt's Windows platform stamps each key with the moment it
+// handles it instead, so that an earlier release handled just before a fresh press, in the same
+// millisecond, carries the press's time; there the time tells nothing, and is not needed either:
+// Windows flags every repeat of a held key, and Qt marks those presses as auto-repeat.
+bool keyTimesFromWindowSystem()
+{
+#if EAPPROX_TEST_SEAMS
+    if (keyTimesOverride)
+        return *keyTimesOverride;
+#endif
+    return QGuiApplication::platformName() != QLatin1String("windows");
 }
 
 // When each key was last let go anywhere in the program. X11 repeats a held key as a release and
@@ -113,6 +137,8 @@ private:
     {
         if (key.isAutoRepeat())
             return true;
+        if (!keyTimesFromWindowSystem())
+            return false;
         const auto released = releasedAt().constFind(key.key());
         return released != releasedAt().cend() && *released == key.timestamp();
     }
@@ -123,6 +149,15 @@ private:
 } // namespace
 
 void setMessageBoxOwner(QWidget* owner) { boxOwner = owner; }
+
+#if EAPPROX_TEST_SEAMS
+void MessageBoxTesting::setKeyTimesFromWindowSystem(bool fromWindowSystem)
+{
+    keyTimesOverride = fromWindowSystem;
+}
+
+void MessageBoxTesting::reset() { keyTimesOverride.reset(); }
+#endif
 
 void watchKeyReleases()
 {
