@@ -117,7 +117,7 @@ assemble "$OUT/build" "$OUT/$NAME"
 (cd "$OUT" && rm -f "$NAME.zip" && zip -q -r -9 -X "$NAME.zip" "$NAME")
 
 # The installer: each file written once, and removed by the uninstaller file by file, the
-# folders deepest first.
+# folders deepest first; the list of files once more for the checks around them.
 NSH=$OUT/nsis
 rm -rf "$NSH"
 mkdir -p "$NSH"
@@ -134,11 +134,15 @@ mkdir -p "$NSH"
     find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|' >"$NSH/unfiles.nsh"
     find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|' \
         >>"$NSH/unfiles.nsh"
+    # Each file once more, for the checks before a change and after the removal.
+    find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|!insertmacro INSTALLED_FILE "&"|' \
+        >"$NSH/installed.nsh"
 )
 SIZE_KB=$(du -sk "$OUT/$NAME" | cut -f1)
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" \
     -DOUTFILE="$OUT/eapprox-$VERSION-setup.exe" -DFILES_NSH="$NSH/files.nsh" \
-    -DUNFILES_NSH="$NSH/unfiles.nsh" -DSIZE_KB="$SIZE_KB" -DICON="$OUT/build/eapprox.ico" \
+    -DUNFILES_NSH="$NSH/unfiles.nsh" -DINSTALLED_NSH="$NSH/installed.nsh" -DSIZE_KB="$SIZE_KB" \
+    -DICON="$OUT/build/eapprox.ico" \
     "$TREE/packaging/windows/eapprox.nsi" >&2
 
 if [ "$TEST_PROGRAMS" = 1 ]; then

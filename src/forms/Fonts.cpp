@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Fonts.h"
 
+#include "forms/FontFile.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QStringList>
@@ -32,8 +34,8 @@ bool pGothicInstalled()
         // A Windows without the Japanese face has no substitute either: the program carries
         // IPAPGothic in its own folder, for this process only.
         if (!found && QCoreApplication::instance())
-            QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
-                                              QStringLiteral("/fonts/ipagp.ttf"));
+            FontFile::addApplicationFont(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/fonts/ipagp.ttf"));
 #endif
         return found;
     }();

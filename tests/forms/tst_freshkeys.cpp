@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 //
 // A key held down when a message box opens keeps pressing by auto-repeat; the box must not take
-// those presses for an answer. A key pressed while the box is open answers it.
+// those presses for an answer. A key pressed while the box is open answers it, however short
+// the press, and whatever came late of the key that answered the box before.
 
 #include "forms/runtime/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
@@ -63,6 +65,7 @@ void TestFreshKeys::keysToAnOpenBox_data()
     QTest::addColumn<QString>("before"); // what the window got before the box opened
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("answer"); // 0: the box stays open
+    QTest::addColumn<bool>("serverTimes"); // the times are the window system's (X11), not Qt's
 
     const int question = MsgBoxStyle::YesNo;
     const int message = MsgBoxStyle::OKOnly | MsgBoxStyle::Information;
@@ -70,32 +73,56 @@ void TestFreshKeys::keysToAnOpenBox_data()
     const int ok = MsgBoxResult::OK;
     const int enter = Qt::Key_Return;
     const int space = Qt::Key_Space;
+    const bool x11 = true;
+    const bool windows = false;
     // The key went down before the box opened; what reaches the box are its repeats.
     QTest::newRow("held Enter, repeats marked") << question << enter << ""
-                                                << "-700r +700r -740r +740r -770" << 0;
+                                                << "-700r +700r -740r +740r -770" << 0 << x11;
     QTest::newRow("held Enter, repeats unmarked") << question << enter << ""
-                                                  << "-700 +700 -740 +740 -770" << 0;
+                                                  << "-700 +700 -740 +740 -770" << 0 << x11;
     // A button answers Space on its release: an unmarked repeat's release opens the box.
     QTest::newRow("held Space, box opened by the repeat's release")
         << question << space << "+100 -700"
-        << "+700 -740 +740 -770" << 0;
+        << "+700 -740 +740 -770" << 0 << x11;
     QTest::newRow("held Space, repeats unmarked") << question << space << ""
-                                                  << "-700 +700 -740 +740 -770" << 0;
+                                                  << "-700 +700 -740 +740 -770" << 0 << x11;
     QTest::newRow("held Space, repeats marked") << question << space << ""
-                                                << "-700r +700r -740r +740r -770" << 0;
+                                                << "-700r +700r -740r +740r -770" << 0 << x11;
     QTest::newRow("held Enter, message") << message << enter << ""
-                                         << "-700 +700 -740 +740 -770" << 0;
+                                         << "-700 +700 -740 +740 -770" << 0 << x11;
     // Pressed while the box is open.
     QTest::newRow("Enter") << question << enter << ""
-                           << "+1500 -1550" << yes;
+                           << "+1500 -1550" << yes << x11;
     QTest::newRow("Space") << question << space << ""
-                           << "+1500 -1550" << yes;
+                           << "+1500 -1550" << yes << x11;
     QTest::newRow("Enter after a held Enter") << question << enter << ""
-                                              << "-700 +700 -770 +1500" << yes;
+                                              << "-700 +700 -770 +1500" << yes << x11;
     QTest::newRow("Space after a held Space") << question << space << "+100 -700"
-                                              << "+700r -770 +1500 -1550" << yes;
+                                              << "+700r -770 +1500 -1550" << yes << x11;
     QTest::newRow("Enter, message") << message << enter << ""
-                                    << "+1500 -1550" << ok;
+                                    << "+1500 -1550" << ok << x11;
+
+    // A tap whose press and release carry one time, on a box opened after a box that a tap
+    // answered: the release of that answer may come late, after the box it answered has gone.
+    QTest::newRow("X11: a tap after a tap") << question << enter << "+1500 -1500"
+                                            << "+3000 -3000" << yes << x11;
+    QTest::newRow("X11: a tap after a tap whose release came late")
+        << question << enter << "+1500" << "-1500 +3000 -3000" << yes << x11;
+    // Qt's Windows platform stamps each key with the time it handles it: a late release
+    // handled just before the fresh press carries the press's time.
+    QTest::newRow("Windows: a tap after a tap whose release came late")
+        << question << enter << "+1500" << "-3000 +3000 -3000" << yes << windows;
+    QTest::newRow("Windows: a tap after a tap") << question << enter << "+1500 -1500"
+                                                << "+3000 -3000" << yes << windows;
+    QTest::newRow("Windows: Space after a tap whose release came late")
+        << question << space << "+1500" << "-3000 +3000 -3000" << yes << windows;
+    // Windows repeats a held key as presses that Qt marks, each after a marked release.
+    QTest::newRow("Windows: held Enter") << question << enter << ""
+                                         << "-700r +700r -740r +740r" << 0 << windows;
+    QTest::newRow("Windows: held Space") << question << space << "+100"
+                                         << "-700r +700r -740r +740r -770" << 0 << windows;
+    QTest::newRow("Windows: Enter after a held Enter")
+        << question << enter << "" << "-700r +700r -770 +1500" << yes << windows;
 }
 
 void TestFreshKeys::keysToAnOpenBox()
@@ -105,7 +132,10 @@ void TestFreshKeys::keysToAnOpenBox()
     QFETCH(QString, before);
     QFETCH(QString, steps);
     QFETCH(int, answer);
+    QFETCH(bool, serverTimes);
     const QList<KeyStep> parsed = parseSteps(steps);
+    setKeyTimesFromWindowSystem(serverTimes);
+    const auto resetTimes = qScopeGuard([] { setKeyTimesFromWindowSystem(std::nullopt); });
 
     QWidget window;
     window.show();

@@ -15,6 +15,8 @@
 #include <QSpacerItem>
 #include <QWindow>
 
+#include <optional>
+
 namespace {
 // A title bar's icon and its minimize, maximize and close buttons with their gaps, as the
 // usual window-manager themes draw them (about 24 px each at 96 dpi), and the margins.
@@ -40,6 +42,21 @@ void widenForTitle(QMessageBox& box)
     const int width = titleBarWidth(box) - margins.left() - margins.right();
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+std::optional<bool> keyTimesOverride;
+
+// Whether a key event's time is the window system's own. X11 stamps a key's events with the
+// server's time, and both halves of an auto-repeat's release and press with the same one: that
+// tells a repeat that Qt left unmarked. Qt's Windows platform stamps each key with the moment it
+// handles it instead, so that an earlier release handled just before a fresh press, in the same
+// millisecond, carries the press's time; there the time tells nothing, and is not needed either:
+// Windows flags every repeat of a held key, and Qt marks those presses as auto-repeat.
+bool keyTimesFromWindowSystem()
+{
+    if (keyTimesOverride)
+        return *keyTimesOverride;
+    return QGuiApplication::platformName() != QLatin1String("windows");
 }
 
 // When each key was last let go anywhere in the program. X11 repeats a held key as a release and
@@ -113,6 +130,8 @@ private:
     {
         if (key.isAutoRepeat())
             return true;
+        if (!keyTimesFromWindowSystem())
+            return false;
         const auto released = releasedAt().constFind(key.key());
         return released != releasedAt().cend() && *released == key.timestamp();
     }
@@ -123,6 +142,11 @@ private:
 } // namespace
 
 void setMessageBoxOwner(QWidget* owner) { boxOwner = owner; }
+
+void setKeyTimesFromWindowSystem(std::optional<bool> fromWindowSystem)
+{
+    keyTimesOverride = fromWindowSystem;
+}
 
 void watchKeyReleases()
 {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The modal message box: the style value chooses the buttons, the icon and the default button;
 // the result names the button pressed.
 namespace MsgBoxStyle {
@@ -30,6 +32,10 @@ void setMessageBoxOwner(QWidget* owner);
 // before; telling the two apart needs the key releases of the whole program, watched from
 // start-up on.
 void watchKeyReleases();
+// Whether key events carry the window system's own times (X11) or the times the platform handled
+// them at (Windows); unset, the running platform tells. Set only by tests that judge the keys of
+// either kind of window system from one platform.
+void setKeyTimesFromWindowSystem(std::optional<bool> fromWindowSystem);
 
 class QMessageBox;
 // The width a box needs so that a title bar shows its whole title: the title in the system's
