@@ -37,12 +37,13 @@ cmake -S "$TREE" -B "$OUT/host" -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF \
 cmake --build "$OUT/host" -j "$JOBS" --target chimegen icongen >/dev/null
 cmake --build "$OUT/host" -j "$JOBS" --target icons >/dev/null
 
+# For size: the page is downloaded at every first visit.
 web_configure() { # build-dir, extra options…
     dir=$1
     shift
     "$QT/bin/qt-cmake" -G Ninja -S "$TREE" -B "$dir" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
-        -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
         -DEAPPROX_HOST_TOOLS_DIR="$OUT/host/data" "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS" >/dev/null
 }
