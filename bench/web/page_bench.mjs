@@ -63,22 +63,47 @@ await withPage(folder, async ({ page, browser, loadMs }) => {
   for (const e of entries)
     console.log(`  ${e.name}: ${(e.transfer / 1e3).toFixed(0)} kB of ${(e.body / 1e3).toFixed(0)} kB`);
   console.log(`first frame: ${first.toFixed(0)} ms after the navigation started (running ${loadMs} ms)`);
-}, { beforeLoad: firstDraw });
 
-await withPage(seamsFolder, async ({ page, browser }) => {
-  await painted(page, browser);
-
+  // The CPU of the page as it ships, counting at the slowest speed.
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const taskTime = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const pid = browser.process().pid;
   await click(page, centre(controls.Command1));
-  const start = { wall: performance.now(), cpu: treeCpu(pid), task: await taskTime(), count: (await reading(page)).count };
+  const start = { wall: performance.now(), cpu: treeCpu(pid), task: await taskTime() };
   await sleep(seconds * 1000);
-  const end = { wall: performance.now(), cpu: treeCpu(pid), task: await taskTime(), count: (await reading(page)).count };
+  const end = { wall: performance.now(), cpu: treeCpu(pid), task: await taskTime() };
+  await click(page, centre(controls.Command2));
+  const wall = (end.wall - start.wall) / 1000;
+  console.log(`CPU while counting (${wall.toFixed(1)} s): the browser's processes ` +
+              `${((end.cpu - start.cpu) / wall).toFixed(3)} of a core, the page's main thread ` +
+              `${((end.task - start.task) / wall).toFixed(3)}`);
+}, { beforeLoad: firstDraw });
+
+// The count, read from the driven page.
+await withPage(seamsFolder, async ({ page, browser }) => {
+  await painted(page, browser);
+  await click(page, centre(controls.Command1));
+  const start = { wall: performance.now(), count: (await reading(page)).count };
+  await sleep(seconds * 1000);
+  const end = { wall: performance.now(), count: (await reading(page)).count };
   await click(page, centre(controls.Command2));
   const wall = (end.wall - start.wall) / 1000;
   console.log(`counting ${wall.toFixed(2)} s: ${end.count - start.count} ticks, ${((end.count - start.count) / wall).toFixed(1)} a second`);
-  console.log(`CPU while counting: the browser's processes ${((end.cpu - start.cpu) / wall).toFixed(3)} of a core, ` +
-              `the page's main thread ${((end.task - start.task) / wall).toFixed(3)}`);
+
+  // A hidden tab: the browser wakes its timers seldom; the count follows the clock all the same,
+  // and shows it once the tab is shown again.
+  await click(page, centre(controls.Command1));
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = { wall: performance.now(), count: (await reading(page)).count,
+                   state: await page.evaluate(() => document.visibilityState) };
+  await sleep(10000);
+  await page.bringToFront();
+  const shown = { wall: performance.now(), count: (await reading(page)).count };
+  await click(page, centre(controls.Command2));
+  await other.close();
+  const away = (shown.wall - hidden.wall) / 1000;
+  console.log(`tab ${hidden.state} for ${away.toFixed(2)} s while counting: ${shown.count - hidden.count} ticks ` +
+              `when shown again (${((shown.count - hidden.count) / away).toFixed(1)} a second)`);
 });
