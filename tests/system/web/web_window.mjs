@@ -5,7 +5,7 @@
 // pixels of a high-DPI screen.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, decode, layout, luminance, painted, pixels, tree, windowRect, withPage } from './harness.mjs';
+import { check, decode, layout, luminance, painted, pixels, tree, waitFor, windowRect, withPage } from './harness.mjs';
 
 const folder = process.argv[2];
 const { controls, title } = layout();
@@ -103,3 +103,24 @@ for (const scale of [1, 2]) {
     check(errors.length === 0, `@${scale}x: no error on the console (${JSON.stringify(errors)})`);
   }, { viewport: { width: 800, height: 500, deviceScaleFactor: scale } });
 }
+
+// The browser zoomed to 150 % after the page started: fewer CSS pixels, each of 1.5 device
+// pixels. The window keeps its size in CSS pixels and is drawn anew at the device's pixels.
+await withPage(folder, async ({ page, browser }) => {
+  await painted(page, browser);
+  await page.setViewport({ width: 533, height: 333, deviceScaleFactor: 1.5 });
+  const canvas = await waitFor('the window drawn at the new density', async () => {
+    const size = await page.evaluate(() => [document.getElementById('window').width,
+                                            document.getElementById('window').height]);
+    return size[0] !== 417 ? size : null;
+  }, 5000);
+  check(canvas[0] === 625 && canvas[1] === 325, `zoomed to 150 %: drawn in 625 x 325 device pixels (${canvas})`);
+  const rect = await windowRect(page);
+  check(rect.w === 417 && rect.h === 217, 'zoomed to 150 %: still 417 x 217 CSS pixels');
+  check(Number.isInteger(rect.x * 1.5) && Number.isInteger(rect.y * 1.5),
+        'zoomed to 150 %: on whole device pixels');
+  const image = await painted(page, browser);
+  check(ink(image, controls.Label3, 1).length > 10, 'zoomed to 150 %: the formula is drawn');
+  if (shotDir)
+    fs.writeFileSync(path.join(shotDir, 'web-window-zoomed.png'), image.png);
+});
