@@ -3,6 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 DEB_DIR ?= build-deb
 WIN_DIR ?= build-win
+WEB_DIR ?= build-web
 JOBS ?= $(shell nproc)
 # The program is built as the Debian package builds it: CMake's build type None with
 # dpkg-buildflags' flags, hardening included, so that the program the tests run is the one the
@@ -14,8 +15,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=$(SHIP_CXXFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(SHIP_LDFLAGS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SHIP_LDFLAGS)" \
   "-DCMAKE_MODULE_LINKER_FLAGS=$(SHIP_LDFLAGS)"
 
-.PHONY: all deps test-deps deb-deps windows-deps build run test test-asan test-deb deb windows \
-  windows-for-tests bench screenshot clean
+.PHONY: all deps test-deps deb-deps windows-deps web-deps build run test test-asan test-deb deb \
+  windows windows-for-tests web serve-web bench screenshot clean
 
 all: build
 
@@ -31,6 +32,9 @@ deb-deps:
 windows-deps:
 	@scripts/install-deps.sh windows
 
+web-deps:
+	@scripts/install-deps.sh web
+
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -38,9 +42,10 @@ build: deps
 run: build
 	./$(BUILD_DIR)/eapprox
 
-# The Windows tests (the cross-built program under Wine) are part of the plain build's suite.
+# The Windows tests (the cross-built program under Wine) and the browser's (headless Chromium)
+# are part of the plain build's suite.
 test: test-deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DEAPPROX_WINDOWS_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DEAPPROX_WINDOWS_TESTS=ON -DEAPPROX_WEB_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
@@ -78,12 +83,24 @@ windows: windows-deps
 windows-for-tests: windows-deps
 	@EAPPROX_JOBS=$(JOBS) scripts/windows/build.sh --test-programs $(WIN_DIR)
 
+# The program for the browser, built with Debian's emscripten against Qt built from Debian's
+# qt6-base source (once, into ~/.cache/eapprox): prints the paths of the page's folder and zip.
+web: web-deps
+	@EAPPROX_JOBS=$(JOBS) scripts/web/build.sh $(WEB_DIR)
+
+# The page served on the loopback, as a school's web server would serve it.
+serve-web: web
+	@/usr/bin/python3 scripts/web/serve.py $(WEB_DIR)/eapprox-$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WEB_DIR)/build/CMakeCache.txt)-web 8417 | \
+	  sed -u 's|^\(.*\)$$|Open \1 in a browser (Ctrl+C stops the server)|'
+
 # The previous design, the commit before the timer ran its ticks in batches, is built beside the
 # benchmark so that it runs side by side with the program.
 bench: test-deps build
 	bench/previous_design.sh $(CURDIR) $(BUILD_DIR)/bench/previous-design $(JOBS)
 	./$(BUILD_DIR)/bench/eapprox-evaluate-cost
 	./$(BUILD_DIR)/bench/eapprox-bench
+	@echo "eapprox in the browser (headless Chromium on the loopback):"
+	@EAPPROX_JOBS=$(JOBS) bench/web/web_bench.sh $(CURDIR) $(CURDIR)/$(WEB_DIR) $(CURDIR)/$(BUILD_DIR)/eapprox
 
 # The README's picture, drawn offscreen in the substitute fonts the tests use.
 screenshot: build
@@ -91,4 +108,4 @@ screenshot: build
 	  ./$(BUILD_DIR)/eapprox-screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(WIN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(WIN_DIR) $(WEB_DIR)

@@ -5,6 +5,7 @@
 #include "forms/runtime/MessageBox.h"
 #include "forms/runtime/MessageOutput.h"
 #include "forms/runtime/OpenBoxes.h"
+#include "forms/runtime/ProcessEnd.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,14 +22,6 @@ int endStatus = 0; // what End was given
 std::function<void(int)> endHandler;
 QString boxTitle;
 std::optional<int> runResult;
-
-void endProcess(int exitStatus)
-{
-    // Hidden, not closed: closing the last window would quit with status 0.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->hide();
-    QCoreApplication::exit(exitStatus);
-}
 } // namespace
 
 int Platform::exec()
@@ -72,7 +65,7 @@ void Platform::End(int exitStatus)
         endHandler(exitStatus);
         return;
     }
-    endProcess(exitStatus);
+    ProcessEnd::leave(exitStatus);
 }
 
 bool Platform::hasEnded() { return programEnded; }
