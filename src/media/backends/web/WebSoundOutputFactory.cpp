@@ -3,4 +3,8 @@
 
 #include "media/backends/web/WebSoundOutput.h"
 
-SoundOutput* WebSoundOutputFactory::create(QObject* parent) { return new WebSoundOutput(parent); }
+// The page's output holds no messages of Qt's: it says its one line on the console itself.
+SoundOutput* WebSoundOutputFactory::create(QObject* parent, SoundOutputHost&)
+{
+    return new WebSoundOutput(parent);
+}

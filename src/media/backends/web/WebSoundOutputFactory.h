@@ -11,5 +11,5 @@ class WebSoundOutputFactory : public QObject, public SoundOutputFactory {
     Q_PLUGIN_METADATA(IID SoundOutputFactory_iid)
     Q_INTERFACES(SoundOutputFactory)
 public:
-    SoundOutput* create(QObject* parent) override;
+    SoundOutput* create(QObject* parent, SoundOutputHost& host) override;
 };
