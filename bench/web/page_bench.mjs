@@ -8,7 +8,7 @@
 import fs from 'node:fs';
 import { centre, click, layout, painted, reading, sleep, withPage } from '../../tests/system/web/harness.mjs';
 
-const [folder, seamsFolder, secondsArg] = process.argv.slice(2);
+const [folder, drivenFolder, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 30);
 const { controls } = layout();
 
@@ -81,7 +81,7 @@ await withPage(folder, async ({ page, browser, loadMs }) => {
 }, { beforeLoad: firstDraw });
 
 // The count, read from the driven page.
-await withPage(seamsFolder, async ({ page, browser }) => {
+await withPage(drivenFolder, async ({ page, browser }) => {
   await painted(page, browser);
   await click(page, centre(controls.Command1));
   const start = { wall: performance.now(), count: (await reading(page)).count };

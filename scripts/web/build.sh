@@ -6,7 +6,7 @@
 #                                        Qt's loader, the icon, licenses/
 #   OUTDIR/eapprox-<version>-web.zip     that folder zipped
 # With --test-programs also what the browser tests and node run:
-#   OUTDIR/seams/                        the same page, its program with the test seams
+#   OUTDIR/driven/                       the same page, its program the driven one
 #                                        (src/testing/systems/web/DrivenProgram.cpp)
 #   OUTDIR/core                          the core's tests for WebAssembly, for ctest under node
 # Usage: build.sh [--test-programs] [OUTDIR]    (OUTDIR default: build-web in the tree)
@@ -47,10 +47,14 @@ web_configure() { # build-dir, target, extra options…
         -DEAPPROX_HOST_TOOLS_DIR="$OUT/host/data" "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS" --target "$target" >/dev/null
 }
-web_configure "$OUT/build" eapprox -DEAPPROX_TEST_PROGRAMS=OFF
+# The program is the same with or without the driven one beside it: one tree builds both.
 if [ "$TEST_PROGRAMS" = 1 ]; then
-    # Only the driven program: its link, through Asyncify, is the slowest step.
-    web_configure "$OUT/build-seams" eapprox-driven -DEAPPROX_TEST_PROGRAMS=ON
+    web_configure "$OUT/build" eapprox -DEAPPROX_TEST_PROGRAMS=ON
+    cmake --build "$OUT/build" -j "$JOBS" --target eapprox-driven >/dev/null
+else
+    web_configure "$OUT/build" eapprox -DEAPPROX_TEST_PROGRAMS=OFF
+fi
+if [ "$TEST_PROGRAMS" = 1 ]; then
     cmake -G Ninja -S "$TREE" -B "$OUT/core" -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
         -DEAPPROX_TEST_PROGRAMS=OFF -DEAPPROX_WEB_CORE_TESTS=ON \
@@ -88,7 +92,7 @@ assemble() { # build-dir, folder[, program name of the build, eapprox unless giv
 assemble "$OUT/build" "$OUT/$NAME"
 (cd "$OUT" && rm -f "$NAME.zip" && zip -q -r -9 -X "$NAME.zip" "$NAME")
 if [ "$TEST_PROGRAMS" = 1 ]; then
-    assemble "$OUT/build-seams" "$OUT/seams" eapprox-driven
+    assemble "$OUT/build" "$OUT/driven" eapprox-driven
 fi
 echo "$OUT/$NAME"
 echo "$OUT/$NAME.zip"
