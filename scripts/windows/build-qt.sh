@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds Qt 6.4.2's qtbase for 64-bit Windows, once, into a cache outside the tree:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/eapprox/qt-6.4.2-mingw-w64
-# from Debian's own qt6-base source package with Debian's patches applied, so that the Windows
+# from Debian's own qt6-base source package with Debian's patches applied (fetched by
+# scripts/qt-source.sh, as for the browser's Qt), so that the Windows
 # program is built from the same Qt as the Debian one. Only what the program needs: Core, Gui,
 # Widgets, the windows platform plugin and the windowsvista style. The host's Qt (same version)
 # supplies moc, rcc and uic.
@@ -20,6 +21,7 @@ CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/eapprox
 PREFIX=$CACHE/qt-$QT_VERSION-mingw-w64
 MARKER=$PREFIX/.complete
 WORK=$CACHE/qt-$QT_VERSION-mingw-w64.work
+. "$HERE/../qt-source.sh"
 
 # Only the modules and plugins above; no OpenGL (the program paints with QPainter); the Debian
 # tarball lacks the wintab sources, hence no tablet events; Debian's cross patch would turn
@@ -67,45 +69,13 @@ if built; then
     exit 0
 fi
 
-# The host's Qt tools must be the very version that is cross-built.
-HOST_VERSION=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null || true)
-case "$HOST_VERSION" in
-"$QT_VERSION"+*) ;;
-*) echo "build-qt: the host's qt6-base-dev is '$HOST_VERSION', not $QT_VERSION" >&2; exit 1 ;;
-esac
+qt_source_host_version "$QT_VERSION" >/dev/null
 
 START=$(date +%s)
 rm -rf "$WORK" "$PREFIX"
-mkdir -p "$WORK/apt/state/lists/partial" "$WORK/apt/cache/archives/partial" "$WORK/apt/parts"
+mkdir -p "$WORK"
+SRC=$(qt_source_fetch "$WORK" "$QT_VERSION")
 
-# apt-get source through a private apt state: a deb-src entry for the archive the machine
-# already uses, and none of the machine's own sources or lists touched.
-MIRROR=${EAPPROX_DEBIAN_MIRROR:-$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' \
-    /etc/apt/sources.list.d/debian.sources 2>/dev/null | grep -v security | head -n 1)}
-MIRROR=${MIRROR:-http://deb.debian.org/debian}
-SUITE=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $MIRROR $SUITE main" \
-    >"$WORK/apt/sources.list"
-APT_OPTS="-o Dir::State=$WORK/apt/state -o Dir::Cache=$WORK/apt/cache
- -o Dir::Etc::SourceList=$WORK/apt/sources.list -o Dir::Etc::SourceParts=$WORK/apt/parts
- -o APT::Sandbox::User=root"
-# shellcheck disable=SC2086
-apt-get $APT_OPTS -q update >&2
-# dpkg-source unpacks the 3.0 (quilt) package with every patch of debian/patches/series applied.
-# shellcheck disable=SC2086
-(cd "$WORK" && apt-get $APT_OPTS -q source "qt6-base=$HOST_VERSION" >&2)
-SRC=$(find "$WORK" -maxdepth 1 -type d -name "qt6-base-$QT_VERSION*" | head -n 1)
-[ -n "$SRC" ] || { echo "build-qt: no source unpacked" >&2; exit 1; }
-if [ -f "$SRC/debian/patches/series" ]; then
-    (cd "$SRC" && grep -v '^[[:space:]]*\(#\|$\)' debian/patches/series) | while read -r patch _; do
-        grep -qx "$patch" "$SRC/.pc/applied-patches" ||
-            { echo "build-qt: patch $patch not applied" >&2; exit 1; }
-    done
-fi
-
-# HarfBuzz's font subsetter serves only PDF output, which is off: its sources, the slowest of
-# the bundled library, are left out of the build.
-sed -i '/src\/hb-subset[a-z0-9-]*\.cc/d' "$SRC/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
 # shellcheck disable=SC2086
 cmake -G Ninja -S "$SRC" -B "$WORK/build" \
     -DCMAKE_TOOLCHAIN_FILE="$TREE/cmake/mingw-w64-x86_64.cmake" \

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/Program.h"
 
-#include "app/Form1.h"
 #include "app/Form1Description.h"
+#include "app/SystemStart.h"
 #include "forms/Forms.h"
 #include "forms/runtime/HeldMessages.h"
 #include "forms/runtime/Platform.h"
@@ -121,14 +121,8 @@ bool Program::prepare(const char* programName)
 #endif
     SoundDevice::prepareProcess();
     std::set_terminate(endOnUnhandledException);
-#ifndef Q_OS_WIN
-    // Windows has one platform and always a desktop; the choice below is for X11 and Wayland.
-    const QByteArray platform = choosePlatform(currentSession());
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform);
-    if (reportMissingDisplay(programName))
+    if (!SystemStart::chooseDisplay(programName))
         return false;
-#endif
     guardedProgram = programName;
     startUpMessages = new HeldMessages(&cannotStart);
     return true;
@@ -148,6 +142,5 @@ void Program::setUp(QApplication& app)
 int Program::run(QApplication& app)
 {
     setUp(app);
-    Form1 form;
-    return form.run();
+    return SystemStart::runWindow();
 }

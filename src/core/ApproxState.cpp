@@ -2,11 +2,11 @@
 #include "core/ApproxState.h"
 
 #include "core/FirstSelected.h"
+#include "core/FloatingPointFaults.h"
 #include "core/RuntimeError.h"
 #include "core/CorrectlyRoundedPow.h"
 
 #include <array>
-#include <cfenv>
 #include <cstdint>
 #include <limits>
 
@@ -34,18 +34,18 @@ double ApproxState::Evaluate()
 {
     // The base is rounded to double before the power is taken: that rounding is part of the
     // value shown, so the sum must not be folded into a log1p or similar. volatile keeps the
-    // compiler from moving the arithmetic across the flag test.
+    // compiler from moving the arithmetic across the fault test.
     const double x = static_cast<double>(n_);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    FloatingPointFaults::clear();
     volatile double q = 1.0 / x;
     // The design subtracts the constant -1.0 rather than adding 1.0. In IEEE arithmetic both
     // give the same double for every q, so the value is unchanged; it is written as designed so
-    // that the operation whose flags are tested below is the one the design performs.
+    // that the operation whose faults are tested below is the one the design performs.
     volatile double base = q - (-1.0);
     // The design has one run-time error for a faulting evaluation, the division-by-zero one:
-    // every fault flag raises it. Only the division at n = 0 can fault; invalid and overflow
+    // every fault raises it. Only the division at n = 0 can fault; invalid and overflow
     // are tested as well so that no fault could pass unreported into the power.
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW))
+    if (FloatingPointFaults::raised(x))
         throw RuntimeErrors::divisionByZero();
     // The power is the core's own, correctly rounded, so that every system shows the same
     // digits: C libraries' pow differ, some by millions of units in the last place.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/CorrectlyRoundedPow.h"
 
+#include "core/BitCast.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -116,7 +118,7 @@ DoubleDouble add(DoubleDouble a, DoubleDouble b)
 
 double twoTo(int k) // 2^k for -1022 <= k <= 1023
 {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + k) << 52);
+    return bitCast<double>(static_cast<std::uint64_t>(1023 + k) << 52);
 }
 
 // +inf, raising FE_OVERFLOW and FE_INEXACT as the rounding of a too large result does.
@@ -254,7 +256,7 @@ struct BigFloat {
 
 BigFloat fromDouble(double x, std::size_t size)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto bits = bitCast<std::uint64_t>(x);
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int binaryExponent = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
     const std::uint64_t top = mantissa << 11;
@@ -364,7 +366,7 @@ double PowSlowPath(double x, std::int32_t n)
         bool ignored = false;
         const Rounded above = inexact ? roundToDouble(power(x, n, size, true, ignored)) : below;
         if (below == above)
-            return below.overflow ? overflowed() : std::bit_cast<double>(below.bits);
+            return below.overflow ? overflowed() : bitCast<double>(below.bits);
     }
 }
 

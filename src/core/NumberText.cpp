@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/NumberText.h"
 
+#include "core/DecimalText.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,7 +32,6 @@ std::string NumberText(double value)
     if (value == 0.0)
         value = 0.0; // a negative zero prints as zero, with a blank sign position
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 15);
-    return withSignPosition(buffer.data(), result.ptr);
+    const char* end = DecimalText::general(value, 15, buffer.data(), buffer.data() + buffer.size());
+    return withSignPosition(buffer.data(), end);
 }

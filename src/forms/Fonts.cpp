@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Fonts.h"
 
+#include "forms/SystemFiles.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QStringList>
@@ -28,13 +30,12 @@ bool pGothicInstalled()
         const QStringList families = QFontDatabase::families();
         const bool found = families.contains(QString::fromUtf16(kPGothic)) ||
                            families.contains(QLatin1String("MS PGothic"));
-#ifdef Q_OS_WIN
-        // A Windows without the Japanese face has no substitute either: the program carries
-        // IPAPGothic in its own folder, for this process only.
-        if (!found && QCoreApplication::instance())
-            QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
-                                              QStringLiteral("/fonts/ipagp.ttf"));
-#endif
+        // A system without the Japanese face may have no substitute either: the program
+        // carries its own, for this process only.
+        if (!found) {
+            for (const QString& file : SystemFiles::bundledFonts())
+                QFontDatabase::addApplicationFont(file);
+        }
         return found;
     }();
     return installed;

@@ -8,6 +8,7 @@
 #include "forms/OptionButton.h"
 #include "forms/PictureBox.h"
 #include "forms/ScreenPlace.h"
+#include "forms/WindowFrame.h"
 #include "forms/Timer.h"
 #include "forms/WindowlessControl.h"
 #include "forms/runtime/MessageBox.h"
@@ -53,9 +54,7 @@ Form::Form(const FormDescription& description, QWidget* parent)
     : QWidget(parent), description_(description)
 {
     // Flags before geometry: changing them later re-places the window by its frame.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(WindowFrame::topLevelFlags());
     setObjectName(QString::fromLatin1(description.name));
     setWindowTitle(QString::fromUtf16(description.caption));
     if (description.icon)

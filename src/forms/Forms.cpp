@@ -3,10 +3,10 @@
 
 #include "forms/Accessibility.h"
 #include "forms/Fonts.h"
+#include "forms/SystemFiles.h"
 #include "forms/runtime/MessageBox.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -49,7 +49,7 @@ void Forms::initialize(QApplication& app)
     QApplication::setFont(Fonts::resolve(Fonts::platformDefault()));
     static QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                    SystemFiles::translations()))
         QCoreApplication::installTranslator(&qtbase);
     Accessibility::install();
     watchKeyReleases();

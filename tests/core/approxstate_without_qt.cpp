@@ -21,8 +21,19 @@ int main()
     try {
         ApproxStateTesting::setCount(state, 2147483647);
         state.AdvanceCount();
+        std::fputs("no overflow past the last count\n", stderr);
         return 1;
     } catch (const RuntimeError& error) {
-        return error.number() == RuntimeErrors::Overflow ? 0 : 1;
+        if (error.number() != RuntimeErrors::Overflow)
+            return 1;
+    }
+    // The one fault of the evaluation, also where the arithmetic keeps no flags.
+    try {
+        ApproxStateTesting::setCount(state, 0);
+        state.Evaluate();
+        std::fputs("no division by zero at n = 0\n", stderr);
+        return 1;
+    } catch (const RuntimeError& error) {
+        return error.number() == RuntimeErrors::DivisionByZero ? 0 : 1;
     }
 }

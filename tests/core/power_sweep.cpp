@@ -4,10 +4,10 @@
 // check against an arbitrary-precision reference. Standard C++ and the core alone, so that
 // the same program can be built for another system and run there, e.g. under an emulator.
 #include "core/ApproxState.h"
+#include "core/BitCast.h"
 #include "testing/ApproxStateTesting.h"
 
 #include <algorithm>
-#include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     for (const std::int64_t n : ns) {
         ApproxStateTesting::setCount(state, static_cast<std::int32_t>(n));
         const double value = state.Evaluate();
-        std::printf("%" PRId64 " %016" PRIx64 "\n", n, std::bit_cast<std::uint64_t>(value));
+        std::printf("%" PRId64 " %016" PRIx64 "\n", n, bitCast<std::uint64_t>(value));
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

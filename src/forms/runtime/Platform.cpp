@@ -4,6 +4,7 @@
 #include "core/RuntimeError.h"
 #include "forms/runtime/MessageBox.h"
 #include "forms/runtime/OpenBoxes.h"
+#include "forms/runtime/ProcessEnd.h"
 #if EAPPROX_TEST_SEAMS
 #include "testing/PlatformTesting.h"
 #endif
@@ -25,14 +26,6 @@ std::function<void(int)> endHook;
 #endif
 QString boxTitle;
 std::optional<int> runResult;
-
-void endProcess(int exitStatus)
-{
-    // Hidden, not closed: closing the last window would quit with status 0.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->hide();
-    QCoreApplication::exit(exitStatus);
-}
 } // namespace
 
 int Platform::exec()
@@ -78,7 +71,7 @@ void Platform::End(int exitStatus)
         return;
     }
 #endif
-    endProcess(exitStatus);
+    ProcessEnd::leave(exitStatus);
 }
 
 bool Platform::hasEnded() { return programEnded; }

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#include "forms/SystemFiles.h"
+
+#include <QLibraryInfo>
+
+// The desktop's fonts and Qt's translations are installed packages of their own.
+QStringList SystemFiles::bundledFonts() { return {}; }
+
+QString SystemFiles::translations() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files that the program takes from where its system keeps them.
+namespace SystemFiles {
+// The font files the program carries for itself, for a system that lacks the window's face:
+// loaded for this process only, never installed.
+QStringList bundledFonts();
+// The folder of Qt's own translations (the message boxes' buttons).
+QString translations();
+} // namespace SystemFiles

@@ -1,0 +1,2 @@
+# SPDX-License-Identifier: MIT
+target_link_options(${target} INTERFACE -lembind)
