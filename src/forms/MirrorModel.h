@@ -29,6 +29,7 @@ public:
         EnabledChanged = 4,
         CheckedChanged = 8,
         PlaceChanged = 16,
+        AllChanged = 31,
     };
 
     explicit MirrorModel(QWidget& window);
