@@ -3,11 +3,12 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 DEB_DIR ?= build-deb
 WIN_DIR ?= build-win
+WEB_DIR ?= build-web
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps test-deps deb-deps windows-deps build run test test-asan test-deb deb windows \
-  windows-for-tests bench screenshot clean
+.PHONY: all deps test-deps deb-deps windows-deps web-deps build run test test-asan test-deb deb \
+  windows windows-for-tests web serve-web bench screenshot clean
 
 all: build
 
@@ -23,6 +24,9 @@ deb-deps:
 windows-deps:
 	@scripts/install-deps.sh windows
 
+web-deps:
+	@scripts/install-deps.sh web
+
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -30,9 +34,10 @@ build: deps
 run: build
 	./$(BUILD_DIR)/eapprox
 
-# The Windows tests (the cross-built program under Wine) are part of the plain build's suite.
+# The Windows tests (the cross-built program under Wine) and the browser's (headless Chromium)
+# are part of the plain build's suite.
 test: test-deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DEAPPROX_WINDOWS_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DEAPPROX_WINDOWS_TESTS=ON -DEAPPROX_WEB_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
@@ -68,6 +73,16 @@ windows: windows-deps
 windows-for-tests: windows-deps
 	@EAPPROX_JOBS=$(JOBS) scripts/windows/build.sh --test-programs $(WIN_DIR)
 
+# The program for the browser, built with Debian's emscripten against Qt built from Debian's
+# qt6-base source (once, into ~/.cache/eapprox): prints the paths of the page's folder and zip.
+web: web-deps
+	@EAPPROX_JOBS=$(JOBS) scripts/web/build.sh $(WEB_DIR)
+
+# The page served on the loopback, as a school's web server would serve it.
+serve-web: web
+	@/usr/bin/python3 scripts/web/serve.py $(WEB_DIR)/eapprox-$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WEB_DIR)/build/CMakeCache.txt)-web 8417 | \
+	  sed -u 's|^\(.*\)$$|Open \1 in a browser (Ctrl+C stops the server)|'
+
 # The previous design, the commit before the timer ran its ticks in batches, is built beside the
 # benchmark so that it runs side by side with the program.
 bench: test-deps build
@@ -81,4 +96,4 @@ screenshot: build
 	  ./$(BUILD_DIR)/eapprox-screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(WIN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR) $(WIN_DIR) $(WEB_DIR)

@@ -26,12 +26,31 @@ WIN="g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-buil
 nsis zip fonts-ipafont-gothic wine wine64 xvfb xauth x11-apps imagemagick pulseaudio
 pulseaudio-utils python3-mpmath"
 
+# web: Debian's emscripten (clang, binaryen, its prebuilt libraries), what Qt's own build needs
+# on the host (as for Windows), the subsetter of the embedded faces, zip, and Debian's Chromium
+# for the tests. Node and npm are not Debian's: emscripten, the core's tests and the browser
+# tests take the node on PATH (18 or later), and npm installs puppeteer-core for the tests.
+WEB="emscripten qt6-base-dev qt6-base-dev-tools cmake ninja-build perl dpkg-dev python3-fonttools
+zip fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n chromium python3-mpmath"
+
 case "${1:-build}" in
 build) WANT="$BUILD" ;;
 deb) WANT="$BUILD $DEB" ;;
-test) WANT="$BUILD $TEST $DEB $WIN" ;;
+test) WANT="$BUILD $TEST $DEB $WIN $WEB" ;;
 windows) WANT="$BUILD $WIN" ;;
-*) echo "usage: $0 [build|deb|test|windows]" >&2; exit 2 ;;
+web) WANT="$BUILD $WEB" ;;
+*) echo "usage: $0 [build|deb|test|windows|web]" >&2; exit 2 ;;
+esac
+
+# Node from outside Debian's archive (Debian 12's nodejs is too old for the browser tests'
+# packages, and conflicts with a newer one installed by hand): only said, never installed.
+case "${1:-build}" in
+test|web)
+    if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+        echo "install-deps: the browser build needs node 18 or later and npm on PATH" \
+            "(e.g. from nodejs.org or NodeSource); Debian 12's nodejs package is not enough" >&2
+        exit 1
+    fi ;;
 esac
 
 MISSING=""

@@ -38,7 +38,7 @@ val sharedContext(QString* reason)
 {
     static val context = [] {
         const int handle = eapprox_make_audio_context();
-        return handle ? val::take_ownership(reinterpret_cast<emscripten::internal::EM_VAL>(handle))
+        return handle ? val::take_ownership(reinterpret_cast<emscripten::EM_VAL>(handle))
                       : val::undefined();
     }();
     if (context.isUndefined())

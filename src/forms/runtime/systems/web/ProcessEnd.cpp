@@ -17,6 +17,6 @@ void ProcessEnd::leave(int exitStatus)
     for (QWidget* widget : QApplication::topLevelWidgets())
         widget->hide();
     const emscripten::val page = emscripten::val::global("eapproxPage");
-    if (page.isObject() && page["ended"].typeOf().as<std::string>() == "function")
+    if (page.typeOf().as<std::string>() == "object" && page["ended"].typeOf().as<std::string>() == "function")
         page.call<void>("ended", exitStatus);
 }
