@@ -162,6 +162,8 @@ PageMirror::PageMirror(QWidget& window)
                                          val::module_property("eapproxPageMirrorResized"));
     build();
     window.installEventFilter(this);
+    if (QScreen* screen = window.screen())
+        connect(screen, &QScreen::geometryChanged, this, &PageMirror::place);
 }
 
 PageMirror::~PageMirror()
@@ -312,7 +314,10 @@ void PageMirror::place()
     if (root_.isNull())
         return;
     const QWidget& window = model_.window();
-    const QPoint at = window.mapToGlobal(QPoint(0, 0));
+    // Qt's screen is the canvas, placed where the canvas lies in the page.
+    QPoint at = window.mapToGlobal(QPoint(0, 0));
+    if (const QScreen* screen = window.screen())
+        at -= screen->geometry().topLeft();
     const int left = canvas_.isNull() ? 0 : canvas_["offsetLeft"].as<int>();
     const int top = canvas_.isNull() ? 0 : canvas_["offsetTop"].as<int>();
     setPlace(root_, QRect(QPoint(left, top) + at, window.size()));
