@@ -89,6 +89,8 @@ bench: test-deps build
 	bench/previous_design.sh $(CURDIR) $(BUILD_DIR)/bench/previous-design $(JOBS)
 	./$(BUILD_DIR)/bench/eapprox-evaluate-cost
 	./$(BUILD_DIR)/bench/eapprox-bench
+	@echo "eapprox in the browser (headless Chromium on the loopback):"
+	@EAPPROX_JOBS=$(JOBS) bench/web/web_bench.sh $(CURDIR) $(CURDIR)/$(WEB_DIR) $(CURDIR)/$(BUILD_DIR)/eapprox
 
 # The README's picture, drawn offscreen in the substitute fonts the tests use.
 screenshot: build

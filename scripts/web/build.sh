@@ -38,18 +38,19 @@ cmake --build "$OUT/host" -j "$JOBS" --target chimegen icongen >/dev/null
 cmake --build "$OUT/host" -j "$JOBS" --target icons >/dev/null
 
 # For size: the page is downloaded at every first visit.
-web_configure() { # build-dir, extra options…
-    dir=$1
-    shift
+web_configure() { # build-dir, target, extra options…
+    dir=$1 target=$2
+    shift 2
     "$QT/bin/qt-cmake" -G Ninja -S "$TREE" -B "$dir" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
         -DEAPPROX_HOST_TOOLS_DIR="$OUT/host/data" "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS" >/dev/null
+    cmake --build "$dir" -j "$JOBS" --target "$target" >/dev/null
 }
-web_configure "$OUT/build" -DEAPPROX_TEST_SEAMS=OFF
+web_configure "$OUT/build" eapprox -DEAPPROX_TEST_SEAMS=OFF
 if [ "$TEST_PROGRAMS" = 1 ]; then
-    web_configure "$OUT/build-seams" -DEAPPROX_TEST_SEAMS=ON
+    # Only the driven program: its link, through Asyncify, is the slowest step.
+    web_configure "$OUT/build-seams" eapprox-driven -DEAPPROX_TEST_SEAMS=ON
     cmake -G Ninja -S "$TREE" -B "$OUT/core" -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF -DEAPPROX_BENCH=OFF \
         -DEAPPROX_TEST_SEAMS=OFF -DEAPPROX_WEB_CORE_TESTS=ON \

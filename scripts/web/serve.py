@@ -12,6 +12,17 @@ import os
 import sys
 
 
+@functools.lru_cache(maxsize=64)
+def compressed_at(path, mtime_ns):
+    with open(path, "rb") as f:
+        return gzip.compress(f.read(), 6)
+
+
+# Compressed once per version of a file, as a web server keeps its compressed copies.
+def compressed(path):
+    return compressed_at(path, os.stat(path).st_mtime_ns)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
@@ -23,8 +34,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
             return super().send_head()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read(), 6)
+        body = compressed(path)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
@@ -41,6 +51,10 @@ def main():
     folder = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
     handler = functools.partial(Handler, directory=folder)
+    # Compressed before the first visitor comes, as a server's precompressed copies are.
+    for name in os.listdir(folder):
+        if os.path.isfile(os.path.join(folder, name)):
+            compressed(os.path.join(folder, name))
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
         print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
         server.serve_forever()

@@ -6,6 +6,9 @@
 
 // The files that the program takes from where its system keeps them.
 namespace SystemFiles {
+// The program's own folder, where its files lie beside it; empty when it is unknown (a name
+// that is not valid UTF-8) or before the application exists.
+QString programFolder();
 // The font files the program carries for itself, for a system that lacks the window's face:
 // loaded for this process only, never installed.
 QStringList bundledFonts();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "media/ProgramFolders.h"
 
+#include "forms/SystemFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,10 +18,7 @@ bool sameFolder(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-QString programDir()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-}
+QString programDir() { return SystemFiles::programFolder(); }
 
 bool usable(const QString& dir) { return !dir.isEmpty() && QDir::isAbsolutePath(dir); }
 } // namespace

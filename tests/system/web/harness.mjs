@@ -161,7 +161,7 @@ export async function decode(browser, png, scale = 1) {
 // A screenshot of the window, in the window's CSS pixels.
 export async function shot(page, browser) {
   const rect = await windowRect(page);
-  const png = await page.screenshot({ clip: rect });
+  const png = await page.screenshot({ clip: { x: rect.x, y: rect.y, width: rect.w, height: rect.h } });
   const scale = await page.evaluate(() => window.devicePixelRatio);
   return decode(browser, Buffer.from(png), scale);
 }

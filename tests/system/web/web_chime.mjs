@@ -30,3 +30,24 @@ await withPage(folder, async ({ page, browser, messages }) => {
   const errors = messages.filter((m) => m.type === 'error' || m.type === 'pageerror');
   check(errors.length === 0, `no error on the console (${JSON.stringify(errors)})`);
 }, { beforeLoad: tap });
+
+// A browser without Web Audio: the window works on, and the page says so once on its console,
+// not once per chime.
+await withPage(folder, async ({ page, browser, messages }) => {
+  await painted(page, browser);
+  await click(page, centre(controls.Command1));
+  await sleep(200);
+  await click(page, centre(controls.Command2));
+  await click(page, centre(controls.Command4));
+  await click(page, centre(controls.Command1));
+  await sleep(200);
+  await click(page, centre(controls.Command2));
+  await click(page, centre(controls.Command4));
+  await sleep(500);
+  const said = messages.filter((m) => /no sound device/.test(m.text));
+  console.log(JSON.stringify(said));
+  check(said.length === 1, 'without Web Audio the page says once that there is no sound device');
+  check(/Web Audio/.test(said[0].text) && said[0].type === 'warn', 'as a warning that names Web Audio');
+  const errors = messages.filter((m) => m.type === 'error' || m.type === 'pageerror');
+  check(errors.length === 0, `no error on the console (${JSON.stringify(errors)})`);
+}, { beforeLoad: () => { delete window.AudioContext; delete window.webkitAudioContext; } });

@@ -4,25 +4,28 @@
 // the console.
 import fs from 'node:fs';
 import path from 'node:path';
-import { centre, check, click, layout, painted, shot, sleep, waitFor, withPage } from './harness.mjs';
+import { centre, check, click, layout, painted, pixels, shot, sleep, waitFor, withPage } from './harness.mjs';
 
 const folder = process.argv[2];
 const { controls } = layout();
 const tap = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), 'audio-tap.js'), 'utf8');
 const shotDir = process.env.EAPPROX_WEB_SHOTS;
 
-// Whether the window's picture changed from before (a box drawn over it, or gone again).
+// Whether the question's box is drawn over the window: its title bar, a band of the
+// platform's blue across the middle of the window.
+const blue = ([r, g, b]) => b > 150 && r < 100 && b - g > 40;
+const boxShown = (image) => pixels(image, { x: 60, y: 40, w: 300, h: 40 }).filter((p) => blue(p.rgb)).length > 500;
 const differs = (a, b) => a.png.compare(b.png) !== 0;
 
 await withPage(folder, async ({ page, browser, messages }) => {
-  const before = await painted(page, browser);
+  await painted(page, browser);
   const ended = () => page.evaluate(() => !document.getElementById('ended').hidden);
   for (const answer of ['いいえ', 'はい']) {
-    const startRms = await page.evaluate(() => window.eapproxHeard.rms);
+    await page.evaluate(() => { window.eapproxHeard.rms = 0; });
     await click(page, centre(controls.Command3));
     const box = await waitFor('the exit question', async () => {
       const image = await shot(page, browser);
-      return differs(image, before) ? image : null;
+      return boxShown(image) ? image : null;
     }, 5000);
     if (shotDir)
       fs.writeFileSync(path.join(shotDir, `web-exit-question.png`), box.png);
@@ -30,19 +33,20 @@ await withPage(folder, async ({ page, browser, messages }) => {
       const h = await page.evaluate(() => window.eapproxHeard);
       return h.rms > 0.02 ? h : null;
     }, 5000);
-    check(heard.rms > 0.02 || startRms > 0.02, `${answer}: the exit chime sounds with the question`);
+    check(heard.rms > 0.02, `${answer}: the exit chime sounds with the question`);
     check(!(await ended()), `${answer}: the program runs while the question is asked`);
     await sleep(300);
     // The question's buttons, はい first and focused: Enter answers はい; Tab moves to いいえ.
     if (answer === 'いいえ') {
       await page.keyboard.press('Tab');
       await page.keyboard.press('Space');
-      await waitFor('the question to go', async () => !differs(await shot(page, browser), before), 5000);
+      await waitFor('the question to go', async () => !boxShown(await shot(page, browser)), 5000);
       check(!(await ended()), 'いいえ: the window is back and the program goes on');
+      const stopped = await shot(page, browser);
       await click(page, centre(controls.Command1));
       await sleep(300);
       await click(page, centre(controls.Command2));
-      check(differs(await shot(page, browser), before), 'いいえ: the window still counts');
+      check(differs(await shot(page, browser), stopped), 'いいえ: the window still counts');
     } else {
       await page.keyboard.press('Enter');
       await waitFor('the ended page', ended, 5000);

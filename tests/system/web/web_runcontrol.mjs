@@ -24,6 +24,7 @@ const text15 = (bits) => {
 
 await withPage(folder, async ({ page, browser, messages }) => {
   await painted(page, browser);
+  let previous = 0;
   for (const [option, least] of [['Option3', 1], ['Option4', 10000]]) {
     await click(page, centre(controls[option]));
     await click(page, centre(controls.Command1));
@@ -31,8 +32,9 @@ await withPage(folder, async ({ page, browser, messages }) => {
     await click(page, centre(controls.Command2));
     const r = await reading(page);
     console.log(`${option}: count ${r.count}, bits ${r.bits}, shown ${r.shown}`);
-    check(r.count >= least * 500, `${option}: the count ran between the clicks (${r.count})`);
-    check(r.count % least === 0 || option === 'Option4', `${option}: the count grew by its step`);
+    check(r.count - previous >= least * 500, `${option}: the count ran between the clicks (${r.count})`);
+    check((r.count - previous) % least === 0, `${option}: the count grew by its step, ${least}`);
+    previous = r.count;
     check(r.bits === expectedBits(r.count), `${option}: the value is the correctly rounded (1 + 1/n)^n to the bit`);
     check(r.shown === text15(r.bits), `${option}: the panel shows its 15 digits (${r.shown})`);
     const later = await reading(page);

@@ -5,7 +5,7 @@
 // pixels of a high-DPI screen.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, decode, layout, luminance, painted, pixels, tree, windowRect, withPage } from './harness.mjs';
+import { check, decode, layout, luminance, painted, pixels, tree, waitFor, windowRect, withPage } from './harness.mjs';
 
 const folder = process.argv[2];
 const { controls, title } = layout();
@@ -13,6 +13,18 @@ const shotDir = process.env.EAPPROX_WEB_SHOTS;
 
 // Dark pixels of a rectangle: a control's text or edges.
 const ink = (image, rect, inset = 2) => pixels(image, rect, inset).filter((p) => luminance(p.rgb) < 128);
+// Pixels that stand out from a rectangle's own ground (its most common shade): a caption,
+// also the grey one of a disabled button.
+function marks(image, rect, inset = 2) {
+  const all = pixels(image, rect, inset);
+  const counts = new Map();
+  for (const p of all) {
+    const l = Math.round(luminance(p.rgb));
+    counts.set(l, (counts.get(l) || 0) + 1);
+  }
+  const ground = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+  return all.filter((p) => Math.abs(luminance(p.rgb) - ground) > 40);
+}
 
 // How far two pictures of a rectangle differ: the mean difference of their luminance, and how
 // far apart their dark pixels' extents lie (a face of other widths moves them).
@@ -36,6 +48,8 @@ for (const scale of [1, 2]) {
     check(rect.w === 417 && rect.h === 217, `@${scale}x: the window is 417 x 217 (${rect.w} x ${rect.h})`);
     check(Math.abs(rect.x + rect.w / 2 - 400) <= 1 && Math.abs(rect.y + rect.h / 2 - 250) <= 1,
           `@${scale}x: the window is centred in the page (at ${rect.x}, ${rect.y})`);
+    check(Number.isInteger(rect.x * scale) && Number.isInteger(rect.y * scale),
+          `@${scale}x: the window lies on whole device pixels, where it is not resampled`);
     const image = await painted(page, browser);
     check(image.width === 417 * scale && image.height === 217 * scale,
           `@${scale}x: drawn in the device's own pixels (${image.width} x ${image.height})`);
@@ -53,7 +67,7 @@ for (const scale of [1, 2]) {
     // the Linux window's client area shows there, not a bar across it.
     for (const name of ['Command1', 'Command2', 'Command3', 'Command4']) {
       const c = controls[name];
-      const dark = ink(image, c, 3);
+      const dark = marks(image, c, 3);
       check(dark.length > 10, `@${scale}x: ${name} "${c.caption}" shows its caption inside its place (${dark.length} dark pixels)`);
     }
     for (const name of ['Picture1', 'Picture2']) {
@@ -89,3 +103,24 @@ for (const scale of [1, 2]) {
     check(errors.length === 0, `@${scale}x: no error on the console (${JSON.stringify(errors)})`);
   }, { viewport: { width: 800, height: 500, deviceScaleFactor: scale } });
 }
+
+// The browser zoomed to 150 % after the page started: fewer CSS pixels, each of 1.5 device
+// pixels. The window keeps its size in CSS pixels and is drawn anew at the device's pixels.
+await withPage(folder, async ({ page, browser }) => {
+  await painted(page, browser);
+  await page.setViewport({ width: 533, height: 333, deviceScaleFactor: 1.5 });
+  const canvas = await waitFor('the window drawn at the new density', async () => {
+    const size = await page.evaluate(() => [document.getElementById('window').width,
+                                            document.getElementById('window').height]);
+    return size[0] !== 417 ? size : null;
+  }, 5000);
+  check(canvas[0] === 625 && canvas[1] === 325, `zoomed to 150 %: drawn in 625 x 325 device pixels (${canvas})`);
+  const rect = await windowRect(page);
+  check(rect.w === 417 && rect.h === 217, 'zoomed to 150 %: still 417 x 217 CSS pixels');
+  check(Number.isInteger(rect.x * 1.5) && Number.isInteger(rect.y * 1.5),
+        'zoomed to 150 %: on whole device pixels');
+  const image = await painted(page, browser);
+  check(ink(image, controls.Label3, 1).length > 10, 'zoomed to 150 %: the formula is drawn');
+  if (shotDir)
+    fs.writeFileSync(path.join(shotDir, 'web-window-zoomed.png'), image.png);
+});

@@ -4,13 +4,19 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+QString SystemFiles::programFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
 // A Windows without the Japanese face has no substitute either: the program carries IPAPGothic
 // in its own folder.
 QStringList SystemFiles::bundledFonts()
 {
-    if (!QCoreApplication::instance())
+    const QString folder = programFolder();
+    if (folder.isEmpty())
         return {};
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/ipagp.ttf")};
+    return {folder + QStringLiteral("/fonts/ipagp.ttf")};
 }
 
 QString SystemFiles::translations() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
