@@ -4,7 +4,7 @@
 // group as the desktop's AT-SPI tree does, with their states; the page's focus and the window's
 // follow each other; a run stopped is told in the live region with the panels' values, and the
 // panels cleared too; nothing of the page changes while the count runs.
-import { check, click, layout, reading, sleep, waitFor, withPage } from './harness.mjs';
+import { centre, check, click, layout, reading, sleep, waitFor, withPage } from './harness.mjs';
 
 const folder = process.argv[2];
 const { controls, title } = layout();
@@ -205,6 +205,34 @@ await withPage(folder, async ({ page, messages }) => {
   w = await read();
   check(Object.values(w.panels).every((p) => p.name === ''), 'the panels are empty again');
   checkStates(w, { [START]: true, [STOP]: false, [EXIT]: true, [RESET]: false }, 'after 初期化');
+
+  // The exit question is a dialog of its own over the window, which is out of reach meanwhile;
+  // いいえ, reached by Tab and pressed with Space, brings the window and its focus back.
+  await click(page, centre(controls.Command3));
+  const box = await waitFor('the exit question in the tree', async () => {
+    const tree = await axTree(cdp);
+    const dialog = [...walk(tree)].find((n) => n.role === 'alertdialog');
+    return dialog ? { tree, dialog } : null;
+  }, 5000);
+  console.log('The accessibility tree with the exit question:');
+  print(box.tree);
+  const answers = box.dialog.children.filter((n) => n.role === 'button');
+  check(box.dialog.name === title.trim() && box.dialog.description === '終了していいですか？',
+        `the question is an alert dialog named by its title and described by its text (${box.dialog.description})`);
+  check(JSON.stringify(answers.map((b) => b.name)) === JSON.stringify(['はい(Y)', 'いいえ(N)']) &&
+        answers[0].focused, 'its buttons はい and いいえ, はい focused');
+  check(!windowOf(box.tree), 'the window\'s elements are out of reach under the question');
+  await page.keyboard.press('Tab');
+  await waitFor('いいえ focused', async () => {
+    const dialog = [...walk(await axTree(cdp))].find((n) => n.role === 'alertdialog');
+    return dialog && dialog.children.find((n) => n.name === 'いいえ(N)')?.focused;
+  }, 5000);
+  await page.keyboard.press('Space');
+  w = await waitFor('the window back', read, 5000);
+  check(![...walk(await axTree(cdp))].some((n) => n.role === 'alertdialog'), 'いいえ: the question is gone');
+  await waitFor('the focus back on 終　了', async () => (await read()).focused?.name === EXIT &&
+                (await windowFocus(page)) === 'Command3', 5000);
+  check(true, 'いいえ: the focus is back on 終　了, in the page as in the window');
 
   await sleep(300);
   const errors = messages.filter((m) => m.type === 'error' || m.type === 'pageerror');

@@ -101,6 +101,20 @@ PageMirror* mirrorOf(const QObject* window)
     return nullptr;
 }
 
+// Qt's browser platform leaves no window active once a box over another has gone, where a
+// desktop gives the activation, and the focus with it, back to the window below: the topmost
+// mirrored window that is still shown takes it back.
+void reactivate()
+{
+    if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return;
+    for (auto it = mirrors().rbegin(); it != mirrors().rend(); ++it)
+        if (auto* window = qobject_cast<QWidget*>((*it)->parent()); window && window->isVisible()) {
+            window->activateWindow();
+            return;
+        }
+}
+
 bool isMirroredWindow(const QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -115,6 +129,7 @@ EMSCRIPTEN_BINDINGS(eapprox_page_mirror)
 {
     emscripten::function("eapproxPageMirrorEvent", &PageMirror::pageEvent);
     emscripten::function("eapproxPageMirrorResized", &PageMirror::pageResized);
+    emscripten::function("eapproxPageMirrorReactivate", &reactivate);
 }
 
 void PageMirror::accessibilityUpdate(QAccessibleEvent* event)
@@ -171,6 +186,12 @@ PageMirror::~PageMirror()
     std::erase(mirrors(), this);
     root_.call<void>("remove");
     live_.call<void>("remove");
+    // Its window hidden or gone: once the platform is done with it, the activation goes back
+    // where it belongs. From a task of the browser's own: a call posted to Qt's event loop
+    // while a box's loop unwinds is not run before the next input.
+    if (!mirrors().empty())
+        val::global("window").call<void>("setTimeout",
+                                         val::module_property("eapproxPageMirrorReactivate"), 0);
 }
 
 bool PageMirror::eventFilter(QObject* watched, QEvent* event)
@@ -387,6 +408,9 @@ void PageMirror::elementEvent(int index, const std::string& type)
     if (!button)
         return;
     if (type == "focus") {
+        // The control takes the focus once its window is active, if it is not yet.
+        if (!button->window()->isActiveWindow())
+            button->window()->activateWindow();
         if (!button->hasFocus())
             button->setFocus(Qt::TabFocusReason);
         return;
@@ -422,5 +446,13 @@ void PageMirror::updateModality()
     // Under a box only the box can be used; the page leaves the window's elements out of reach
     // meanwhile, as the window's own controls are.
     const QWidget* modal = QApplication::activeModalWidget();
-    root_.set("inert", modal && modal != &model_.window());
+    const bool inert = modal && modal != &model_.window();
+    if (inert == inert_)
+        return;
+    inert_ = inert;
+    root_.set("inert", inert);
+    // The window may have taken the focus back while its elements could not take it.
+    if (!inert)
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == &model_.window())
+            followFocus(focus);
 }

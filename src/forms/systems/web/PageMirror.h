@@ -56,4 +56,5 @@ private:
     emscripten::val root_;
     emscripten::val live_;
     std::vector<emscripten::val> elements_;
+    bool inert_ = false;
 };
