@@ -11,10 +11,10 @@ class QObject;
 // and where it is drawn.
 struct MirrorItem {
     enum class Kind {
-        Button,       // a command button
-        OptionGroup,  // a container of options, one of which is selected
-        Option,       // an option of a group
-        Text,         // a panel: named by what it shows, described by its label
+        Button,      // a command button
+        OptionGroup, // a container of options, one of which is selected
+        Option,      // an option of a group
+        Text,        // a panel: named by what it shows, described by its label
     };
 
     Kind kind = Kind::Text;

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <span>
 #include <optional>
+#include <span>
 
 namespace {
 struct Found {
@@ -29,7 +29,7 @@ int tabIndexOf(const QObject* object)
 {
     const auto* control = dynamic_cast<const Control*>(object);
     return control && control->description().tabIndex >= 0 ? control->description().tabIndex
-                                                            : std::numeric_limits<int>::max() / 2;
+                                                           : std::numeric_limits<int>::max() / 2;
 }
 
 // Where a panel comes: after every control that takes the focus, in the order its window reads
@@ -56,7 +56,8 @@ bool shownIn(const QWidget& window, QAccessibleInterface& iface)
 bool holdsOptions(QAccessibleInterface& iface)
 {
     for (int i = 0; i < iface.childCount(); ++i)
-        if (QAccessibleInterface* child = iface.child(i); child && child->role() == QAccessible::RadioButton)
+        if (QAccessibleInterface* child = iface.child(i);
+            child && child->role() == QAccessible::RadioButton)
             return true;
     return false;
 }
@@ -144,8 +145,9 @@ MirrorModel::MirrorModel(QWidget& window) : window_(window)
 
 int MirrorModel::indexOf(const QObject* object) const
 {
-    const auto it = std::find_if(items_.begin(), items_.end(),
-                                 [object](const MirrorItem& item) { return item.object == object; });
+    const auto it = std::find_if(items_.begin(), items_.end(), [object](const MirrorItem& item) {
+        return item.object == object;
+    });
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 

@@ -6,11 +6,11 @@
 
 #include "forms/MirrorModel.h"
 
-#include <QAccessible>
-#include <QWidget>
 #include <private/qguiapplication_p.h>
+#include <QAccessible>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <QWidget>
 
 namespace {
 using Kind = MirrorItem::Kind;
@@ -104,8 +104,8 @@ void TestMirrorModel::items_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("checked");
     QTest::addColumn<QByteArray>("group");
-    auto row = [](const char* control, Kind kind, const char16_t* name,
-                  const char16_t* description, bool enabled, bool checked, const char* group) {
+    auto row = [](const char* control, Kind kind, const char16_t* name, const char16_t* description,
+                  bool enabled, bool checked, const char* group) {
         QTest::newRow(control) << QByteArray(control) << kind << QString::fromUtf16(name)
                                << QString::fromUtf16(description) << enabled << checked
                                << QByteArray(group);

@@ -3,8 +3,8 @@
 
 #include "forms/systems/web/PageMirror.h"
 
-#include <QAccessible>
 #include <private/qguiapplication_p.h>
+#include <QAccessible>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 

@@ -453,6 +453,7 @@ void PageMirror::updateModality()
     root_.set("inert", inert);
     // The window may have taken the focus back while its elements could not take it.
     if (!inert)
-        if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == &model_.window())
+        if (QWidget* focus = QApplication::focusWidget();
+            focus && focus->window() == &model_.window())
             followFocus(focus);
 }
