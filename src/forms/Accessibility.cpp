@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Accessibility.h"
 
+#include "forms/AccessibilityBridge.h"
 #include "forms/Boolean.h"
 #include "forms/DevicePixels.h"
 #include "forms/Form.h"
@@ -296,6 +297,7 @@ void Accessibility::install()
     installed = true;
     QAccessible::installFactory(factory);
     Form::setEventHandledHook(&Accessibility::eventHandled);
+    AccessibilityBridge::install();
 }
 
 void Accessibility::eventHandled(Form& form) { Announcer::of(form).eventHandled(); }

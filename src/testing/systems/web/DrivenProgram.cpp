@@ -2,7 +2,7 @@
 // The program in the page as the browser tests drive it from outside: the same start-up, and
 // eapproxReading() on the module, which gives "count bits shown" (the count, the value's 16
 // hexadecimal digits of bits, the value panel's text) for the tests to check against the
-// correctly rounded value.
+// correctly rounded value; eapproxFocus() names the control that has the window's focus.
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "core/BitCast.h"
@@ -35,9 +35,19 @@ std::string reading()
     }
     return {};
 }
+
+std::string focus()
+{
+    const QWidget* widget = QApplication::focusWidget();
+    return widget ? widget->objectName().toStdString() : std::string();
+}
 } // namespace
 
-EMSCRIPTEN_BINDINGS(eapprox_driven) { emscripten::function("eapproxReading", &reading); }
+EMSCRIPTEN_BINDINGS(eapprox_driven)
+{
+    emscripten::function("eapproxReading", &reading);
+    emscripten::function("eapproxFocus", &focus);
+}
 
 int main(int argc, char* argv[])
 {
