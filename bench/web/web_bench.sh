@@ -12,7 +12,8 @@ SECONDS_COUNTED=${4:-30}
 "$TREE/scripts/web/build.sh" --test-programs "$OUT" >/dev/null
 "$TREE/tests/system/web/npm-setup.sh" npm "$OUT/npm" >/dev/null
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$OUT/build/CMakeCache.txt")
-EAPPROX_WEB_NODE_MODULES="$OUT/npm/node_modules" node "$TREE/bench/web/page_bench.mjs" \
+EAPPROX_WEB_NODE_MODULES="$OUT/npm/node_modules" \
+    EAPPROX_WINDOW_TABLE="$(dirname "$PROGRAM")/window-table.json" node "$TREE/bench/web/page_bench.mjs" \
     "$OUT/eapprox-$VERSION-web" "$OUT/driven" "$SECONDS_COUNTED"
-"$TREE/tests/system/a11y/xvfb-session.sh" $((SECONDS_COUNTED + 30)) \
+"$TREE/tests/system/xvfb-session.sh" $((SECONDS_COUNTED + 30)) \
     "$TREE/bench/web/linux_counting.sh" "$PROGRAM" "$SECONDS_COUNTED" 2>/dev/null | grep '^Linux'

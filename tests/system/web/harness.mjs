@@ -57,27 +57,20 @@ function kill(pid) {
   }
 }
 
-// The window's controls as its table places them, in CSS pixels of the window (twips / 15);
-// those inside a frame are placed relative to it.
+// The window's controls where the build's table places them, in CSS pixels of the window (a
+// control in a frame already placed in the window), read from the file the build writes for
+// every test; the controls that have no place (lines, the timer) are left out.
 export function layout() {
-  const source = fs.readFileSync(path.join(tree, 'src/app/Form1Description.cpp'), 'utf8');
-  const row = /\{"(\w+)",\s*Kind::(\w+),\s*(nullptr|"\w+"),\s*(nullptr|u"[^"]*"),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/g;
+  const file = process.env.EAPPROX_WINDOW_TABLE;
+  if (!file) fail('EAPPROX_WINDOW_TABLE does not name the window\'s table (ctest sets it)');
+  const table = JSON.parse(fs.readFileSync(file, 'utf8'));
   const controls = {};
-  for (const m of source.matchAll(row)) {
-    const parent = m[3] === 'nullptr' ? null : m[3].slice(1, -1);
-    controls[m[1]] = {
-      kind: m[2], parent, caption: m[4] === 'nullptr' ? null : m[4].slice(2, -1),
-      x: Number(m[5]) / 15, y: Number(m[6]) / 15, w: Number(m[7]) / 15, h: Number(m[8]) / 15,
-    };
+  for (const c of table.controls) {
+    if (!c.rect) continue;
+    const [x, y, w, h] = c.rect;
+    controls[c.name] = { kind: c.kind, parent: c.container, caption: c.caption, x, y, w, h };
   }
-  for (const control of Object.values(controls)) {
-    if (control.parent) {
-      control.x += controls[control.parent].x;
-      control.y += controls[control.parent].y;
-    }
-  }
-  const form = source.match(/"Form1",\s*u"([^"]*)",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/);
-  return { controls, title: form[1] };
+  return { controls, title: table.window.title };
 }
 
 export const centre = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
