@@ -48,6 +48,12 @@ SoundOutputFactory* OutputPlugin::factory(QString* problem)
             tried << QStringLiteral("%1 cannot be read: %2").arg(file, held.joined());
             continue;
         }
+        // A file with no plugin metadata at all (a damaged copy, something else by that name)
+        // is told as such: naming a version it never had would send the reader astray.
+        if (iid.isEmpty()) {
+            tried << QStringLiteral("%1 is not a sound output plugin").arg(file);
+            continue;
+        }
         if (iid != QLatin1String(SoundOutputFactory_iid)) {
             tried << QStringLiteral("%1 is not of this version %2 (it says \"%3\")")
                          .arg(file, QStringLiteral(EAPPROX_PLUGIN_VERSION), iid);

@@ -460,6 +460,8 @@ void TestSoundDevice::noSound_data()
     const QString builtPlugin = QStringLiteral(EAPPROX_CHIME_DIR "/" EAPPROX_SOUND_PLUGIN);
     // The program keeps a plugin once it has loaded it, so the row that loads it comes last.
     QTest::newRow("no output plugin") << QString() << EAPPROX_SOUND_PLUGIN " not found in";
+    QTest::newRow("a file that is no plugin")
+        << QStringLiteral(EAPPROX_CHIME_DIR "/pinpon.wav") << "is not a sound output plugin";
     QTest::newRow("a plugin of another version")
         << QStringLiteral(EAPPROX_DECOY_PLUGIN) << "is not of this version " EAPPROX_PLUGIN_VERSION;
     QTest::newRow("no sound server") << builtPlugin << "no sound device";
