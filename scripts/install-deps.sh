@@ -42,14 +42,13 @@ web) WANT="$BUILD $WEB" ;;
 *) echo "usage: $0 [build|deb|test|windows|web]" >&2; exit 2 ;;
 esac
 
-# Node from outside Debian's archive (Debian 12's nodejs is too old for the browser tests'
-# packages, and conflicts with a newer one installed by hand): only said, never installed.
+# The browser tests' npm packages want node 18 or later and npm: Debian 12's own nodejs (18) and
+# npm do, and are installed where neither is on PATH. A newer node installed from outside the
+# archive (which conflicts with Debian's npm) is used as it is.
 case "${1:-build}" in
 test|web)
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-        echo "install-deps: the browser build needs node 18 or later and npm on PATH" \
-            "(e.g. from nodejs.org or NodeSource); Debian 12's nodejs package is not enough" >&2
-        exit 1
+        WANT="$WANT nodejs npm"
     fi ;;
 esac
 
