@@ -46,3 +46,22 @@ qt_source_fetch() {
     sed -i '/src\/hb-subset[a-z0-9-]*\.cc/d' "$_src/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
     echo "$_src"
 }
+
+# A cache's prefix is used as it is when its marker names this build (STAMP): it is printed and
+# the calling script ends. Otherwise the cache's lock is taken for as long as the script runs
+# (two builds at once wait for each other) and the marker asked again, since the other may have
+# built it meanwhile; the caller then builds, and writes STAMP into the marker last.
+qt_cache_use_or_lock() { # prefix marker stamp lock
+    mkdir -p "$(dirname "$4")"
+    if [ -f "$2" ] && [ "$(cat "$2")" = "$3" ]; then
+        echo "$1"
+        exit 0
+    fi
+    exec 9>"$4"
+    echo "build-qt: waiting for the cache lock" >&2
+    flock 9
+    if [ -f "$2" ] && [ "$(cat "$2")" = "$3" ]; then
+        echo "$1"
+        exit 0
+    fi
+}

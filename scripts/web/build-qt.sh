@@ -55,21 +55,7 @@ OPTIONS="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
 EMSCRIPTEN_VERSION=$(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null || echo none)
 # shellcheck disable=SC2086
 STAMP="$QT_VERSION $(printf '%s\n' $OPTIONS "emscripten $EMSCRIPTEN_VERSION" | sha256sum | cut -c1-16)"
-built() { [ -f "$MARKER" ] && [ "$(cat "$MARKER")" = "$STAMP" ]; }
-
-mkdir -p "$CACHE"
-if built; then
-    echo "$PREFIX"
-    exit 0
-fi
-
-exec 9>"$CACHE/qt-$QT_VERSION-wasm.lock"
-echo "build-qt: waiting for the cache lock" >&2
-flock 9
-if built; then
-    echo "$PREFIX"
-    exit 0
-fi
+qt_cache_use_or_lock "$PREFIX" "$MARKER" "$STAMP" "$CACHE/qt-$QT_VERSION-wasm.lock"
 [ -f "$EMSCRIPTEN_TOOLCHAIN" ] || { echo "build-qt: emscripten is not installed" >&2; exit 1; }
 qt_source_host_version "$QT_VERSION" >/dev/null
 
