@@ -71,7 +71,7 @@ assemble() { # build-dir, folder[, program name of the build, eapprox unless giv
     build=$1 dir=$2 program=${3:-eapprox}
     rm -rf "$dir"
     mkdir -p "$dir/licenses"
-    cp "$TREE/data/web/index.html" "$dir/index.html"
+    cp "$TREE/data/web/index.html" "$TREE/data/web/page.js" "$TREE/data/web/page.css" "$dir/"
     cp "$build/$program.js" "$dir/eapprox.js"
     cp "$build/$program.wasm" "$dir/eapprox.wasm"
     cp "$build/qtloader.js" "$dir/"

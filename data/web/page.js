@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+"use strict";
+(function () {
+  const status = document.getElementById("status");
+  const screen = document.getElementById("screen");
+  const canvas = document.getElementById("window");
+  const ended = document.getElementById("ended");
+  document.getElementById("reload").addEventListener("click", () => location.reload());
+  function say(text) {
+    status.hidden = false;
+    status.textContent = text;
+  }
+  // Called by the program at its end: the page cannot close its tab, so it says so.
+  window.eapproxPage = {
+    ended: function (exitStatus) {
+      screen.hidden = true;
+      status.hidden = true;
+      ended.hidden = false;
+      ended.dataset.status = String(exitStatus);
+      document.getElementById("reload").focus();
+    }
+  };
+  // Centred, on a whole device pixel: a canvas half a pixel off is resampled, and blurred.
+  function place() {
+    const ratio = window.devicePixelRatio || 1;
+    const whole = (css) => Math.round(Math.max(0, css) * ratio) / ratio;
+    screen.classList.add("placed");
+    screen.style.left = whole((document.documentElement.clientWidth - 417) / 2) + "px";
+    screen.style.top = whole((document.documentElement.clientHeight - 217) / 2) + "px";
+  }
+  place();
+  window.addEventListener("resize", place);
+  window.addEventListener("load", function () {
+    window.qtLoader = QtLoader({
+      canvasElements: [canvas],
+      stdoutEnabled: true,
+      stderrEnabled: true,
+      showLoader: function () { say("読み込み中…"); },
+      showError: function (errorText) { say("読み込めませんでした: " + errorText); },
+      showExit: function () {
+        if (!ended.hidden)
+          return;
+        say("プログラムが異常終了しました。ページを再読み込みしてください。");
+      },
+      showCanvas: function () {
+        status.hidden = true;
+        return canvas;
+      }
+    });
+    if (!window.qtLoader.canLoadApplication) {
+      say("このブラウザーでは WebAssembly を使えません。");
+      return;
+    }
+    window.qtLoader.loadEmscriptenModule("eapprox");
+  });
+})();
