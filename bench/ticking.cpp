@@ -178,7 +178,7 @@ TickResult runSpeed(const Speed& speed, double seconds, bool portableWake)
         result.failure = QStringLiteral("window not exposed");
         return result;
     }
-    result.timerFd = form->Timer1().usesTimerFd();
+    result.timerFd = form->Timer1().usesSystemWake();
     result.windowSize = form->size();
 
     OptionButton& option = form->control<OptionButton>(speed.option);

@@ -1,38 +1,74 @@
 # SPDX-License-Identifier: MIT
-# What differs between the systems the program is built for (linux, windows, web: the
-# EAPPROX_SYSTEM of the build) lies in each layer's systems/<system>/ folder. Where a system
-# has one, its sources.cmake sets
-#   EAPPROX_SYSTEM_SOURCES   its own files, relative to that folder, and
-#   EAPPROX_SYSTEM_REPLACES  the layer's files (relative to the layer) that they stand in for;
-# its optional target.cmake is included once the layer's target exists, with ${target} naming
-# it. A layer without such a folder builds the same files on every system.
+# The systems the program is built for. What differs between them is listed, with its systems,
+# in each layer's CMakeLists.txt:
+#
+#   eapprox_system_files(<var>
+#     linux          systems/linux/X.cpp
+#     linux windows  DesktopY.cpp
+#     web            systems/web/Z.cpp systems/web/target.cmake)
+#
+# One or more system names, then the files built for those systems only, relative to the
+# layer's folder. A file of one system lies in its systems/<system>/ folder; one that several
+# systems share lies in the layer's folder (Desktop… for linux and windows) and says so at its
+# top. Such a file only adds: it defines what the layer's shared code declares for its systems,
+# never a file of the layer's own (tests/layers.py fails on one that would, on a name that is
+# no system, and on a platform #ifdef outside these files). A .cmake file in the list is
+# included once the target exists, with ${target} naming it (eapprox_system_target).
+set(EAPPROX_SYSTEMS linux windows web)
+if(NOT EAPPROX_SYSTEM IN_LIST EAPPROX_SYSTEMS)
+  message(FATAL_ERROR "EAPPROX_SYSTEM is \"${EAPPROX_SYSTEM}\", which is none of the systems "
+    "the program is built for: ${EAPPROX_SYSTEMS}")
+endif()
 
-# The layer's sources in <var> (relative to the current folder), as the build's system has them.
-function(eapprox_system_sources var)
+# The sound output each system plays through: a folder of src/media/backends.
+set(EAPPROX_SOUND_BACKEND_linux qt)
+set(EAPPROX_SOUND_BACKEND_windows winmm)
+set(EAPPROX_SOUND_BACKEND_web web)
+
+# Appends to <var> the sources the list names for the build's system, and keeps its CMake files
+# in <var>_CMAKE for eapprox_system_target.
+function(eapprox_system_files var)
   set(sources ${${var}})
-  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/systems/${EAPPROX_SYSTEM})
-  if(EXISTS ${dir}/sources.cmake)
-    set(EAPPROX_SYSTEM_SOURCES)
-    set(EAPPROX_SYSTEM_REPLACES)
-    include(${dir}/sources.cmake)
-    foreach(file IN LISTS EAPPROX_SYSTEM_REPLACES)
-      list(FIND sources ${file} at)
-      if(at EQUAL -1)
-        message(FATAL_ERROR "${dir}/sources.cmake replaces ${file}, which the layer lacks")
+  set(cmake_files)
+  set(systems)
+  set(naming_systems OFF)
+  foreach(word IN LISTS ARGN)
+    if(word IN_LIST EAPPROX_SYSTEMS)
+      if(NOT naming_systems)
+        set(systems)
+        set(naming_systems ON)
       endif()
-      list(REMOVE_ITEM sources ${file})
-    endforeach()
-    foreach(file IN LISTS EAPPROX_SYSTEM_SOURCES)
-      list(APPEND sources systems/${EAPPROX_SYSTEM}/${file})
-    endforeach()
-  endif()
+      list(APPEND systems ${word})
+      continue()
+    endif()
+    set(naming_systems OFF)
+    if(NOT word MATCHES "[./]")
+      message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: \"${word}\" is no system: the systems "
+        "are ${EAPPROX_SYSTEMS}")
+    endif()
+    if(NOT systems)
+      message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${word} comes before any system")
+    endif()
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${word})
+      message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${word} does not exist")
+    endif()
+    if(NOT EAPPROX_SYSTEM IN_LIST systems)
+      continue()
+    endif()
+    if(word MATCHES "\\.cmake$")
+      list(APPEND cmake_files ${CMAKE_CURRENT_SOURCE_DIR}/${word})
+    else()
+      list(APPEND sources ${word})
+    endif()
+  endforeach()
   set(${var} ${sources} PARENT_SCOPE)
+  set(${var}_CMAKE ${cmake_files} PARENT_SCOPE)
 endfunction()
 
-# What the build's system adds to the layer's target (link options, definitions…).
-function(eapprox_system_target target)
-  set(file ${CMAKE_CURRENT_SOURCE_DIR}/systems/${EAPPROX_SYSTEM}/target.cmake)
-  if(EXISTS ${file})
+# What the build's system adds to <target> (link options, definitions…): the CMake files that
+# eapprox_system_files chose into <var>_CMAKE.
+function(eapprox_system_target target var)
+  foreach(file IN LISTS ${var}_CMAKE)
     include(${file})
-  endif()
+  endforeach()
 endfunction()

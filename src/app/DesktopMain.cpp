@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// main() of the program on the desktop systems (linux, windows), where the application ends
+// with main.
 #include "app/Program.h"
 
 #include <QApplication>
@@ -7,11 +9,6 @@
 
 int main(int argc, char* argv[])
 {
-    if (!Program::prepare("eapprox"))
-        return EXIT_FAILURE;
-    // The panels repaint every frame: a small image over the X socket beats waiting on MIT-SHM.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication app(argc, argv);
-    return Program::run(app);
+    const std::unique_ptr<QApplication> app = Program::start(argc, argv);
+    return app ? Program::run(*app) : EXIT_FAILURE;
 }

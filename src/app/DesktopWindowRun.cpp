@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The window's run on the desktop systems (linux, windows), where exec() returns when the
+// program ends: SystemStart::runWindow.
 #include "app/Form1.h"
 #include "app/SystemStart.h"
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+// The start-up before the application where the system has one windowing platform, always
+// there (windows: one platform and always a desktop; web: the page is the display):
+// SystemStart::prepare.
 #include "app/SystemStart.h"
 
-// Windows has one platform and always a desktop.
-bool SystemStart::chooseDisplay(const char*) { return true; }
+bool SystemStart::prepare(const char*) { return true; }

@@ -9,7 +9,6 @@
 #include "forms/runtime/MessageOutput.h"
 #include "forms/runtime/Platform.h"
 #include "media/MMControl.h"
-#include "media/SoundDevice.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -132,9 +131,8 @@ bool Program::prepare(const char* programName)
     // the window's allocate little and seldom, and each keeps a small cache of its own.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    SoundDevice::prepareProcess();
     std::set_terminate(endOnUnhandledException);
-    if (!SystemStart::chooseDisplay(programName))
+    if (!SystemStart::prepare(programName))
         return false;
     guardedProgram = programName;
     startUpMessages = new HeldMessages(&cannotStart);
@@ -156,6 +154,13 @@ void Program::setUp(QApplication& app)
     Forms::initialize(app);
     Platform::setTitle(QString::fromUtf16(kProgramTitle));
     MMControl::registerKind();
+}
+
+std::unique_ptr<QApplication> Program::start(int& argc, char* argv[])
+{
+    if (!prepare("eapprox"))
+        return nullptr;
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 int Program::run(QApplication& app)

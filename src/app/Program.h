@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class QApplication;
 
 // The program's start-up, shared by main() and the start-up benchmark so that both measure and
@@ -31,6 +33,10 @@ bool reportMissingDisplay(const char* programName);
 // reached or a platform plugin that cannot start turned into one line and status 1 instead of
 // Qt's abort.
 bool prepare(const char* programName);
+
+// main()'s opening, the same for every program that shows the window: prepare(), then the
+// application, which keeps a reference to argc; null when the program cannot start (status 1).
+std::unique_ptr<QApplication> start(int& argc, char* argv[]);
 
 // Everything between the QApplication and the window: the application's names, the forms
 // layer, the message boxes' title, the multimedia control's kind. The tick benchmark builds its

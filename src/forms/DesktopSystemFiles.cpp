@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Where the desktop systems (linux, windows) keep the program's files and Qt's: SystemFiles'
+// programFolder and translations.
 #include "forms/SystemFiles.h"
 
 #include <QCoreApplication>
@@ -8,8 +10,5 @@ QString SystemFiles::programFolder()
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
-
-// The desktop's fonts and Qt's translations are installed packages of their own.
-QStringList SystemFiles::bundledFonts() { return {}; }
 
 QString SystemFiles::translations() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The window's frame on the desktop systems (linux, windows): WindowFrame.
 #include "forms/WindowFrame.h"
 
 // The desktop's own frame: a title bar with the system menu, minimize and close, and no way

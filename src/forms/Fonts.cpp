@@ -51,12 +51,8 @@ QStringList familiesFor(const QString& face)
         // widths, so the formula keeps its gaps; its Latin digits are wider (0.63 em), so they
         // come from Liberation Sans (0.556 em, Arial's widths), and the widest value fits its
         // panel. Qt takes each character from the first family that has it.
-        families << QStringLiteral("Liberation Sans");
-#ifdef Q_OS_WIN
-        // Windows has Liberation Sans's model itself.
-        families << QStringLiteral("Arial");
-#endif
-        families << QStringLiteral("IPAPGothic");
+        families << QStringLiteral("Liberation Sans") << SystemFiles::liberationSansModels()
+                 << QStringLiteral("IPAPGothic");
     }
     return families;
 }

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The files that the program takes from where its system keeps them.
+// The files that the program takes from where its system keeps them. Each system's file defines
+// these (the list in CMakeLists.txt).
 namespace SystemFiles {
 // The program's own folder, where its files lie beside it; empty when it is unknown (a name
 // that is not valid UTF-8) or before the application exists.
@@ -14,4 +15,6 @@ QString programFolder();
 QStringList bundledFonts();
 // The folder of Qt's own translations (the message boxes' buttons).
 QString translations();
+// Installed faces with Liberation Sans's widths that stand in where it is missing.
+QStringList liberationSansModels();
 } // namespace SystemFiles

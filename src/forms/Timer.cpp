@@ -5,15 +5,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#ifdef Q_OS_LINUX
-#include <sys/timerfd.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -86,16 +80,9 @@ Timer::Timer(const ControlDescription& description, QObject* parent)
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count());
         };
-#ifdef Q_OS_LINUX
     if (!portableWakeForNewTimers)
-        timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (timerFd_ >= 0) {
-        notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
-        notifier_->setEnabled(false);
-        connect(notifier_, &QSocketNotifier::activated, this, &Timer::onWake);
-    }
-#endif
-    if (timerFd_ < 0) {
+        systemWake_ = makeSystemWake(this, [this] { onWake(); });
+    if (!systemWake_) {
         qtimer_ = new QTimer(this);
         qtimer_->setTimerType(Qt::PreciseTimer);
         qtimer_->setInterval(int(wakeNs_ / kNsPerMs));
@@ -110,12 +97,6 @@ Timer::Timer(const ControlDescription& description, QObject* parent)
 Timer::~Timer()
 {
     stop();
-#ifdef Q_OS_LINUX
-    if (timerFd_ >= 0) {
-        delete notifier_;
-        ::close(timerFd_);
-    }
-#endif
 }
 
 std::int64_t Timer::nowNs() const { return clock_(); }
@@ -163,14 +144,7 @@ void Timer::arm()
         qtimer_->start(int(wake / kNsPerMs));
         return;
     }
-#ifdef Q_OS_LINUX
-    itimerspec every{};
-    every.it_interval.tv_sec = time_t(wake / 1'000'000'000);
-    every.it_interval.tv_nsec = long(wake % 1'000'000'000);
-    every.it_value = every.it_interval;
-    ::timerfd_settime(timerFd_, 0, &every, nullptr);
-    notifier_->setEnabled(true);
-#endif
+    systemWake_->arm(wake);
 }
 
 void Timer::stop()
@@ -182,30 +156,11 @@ void Timer::stop()
         qtimer_->stop();
         return;
     }
-#ifdef Q_OS_LINUX
-    if (timerFd_ < 0)
-        return;
-    itimerspec off{};
-    ::timerfd_settime(timerFd_, 0, &off, nullptr);
-    notifier_->setEnabled(false);
-    std::uint64_t expirations = 0;
-    while (::read(timerFd_, &expirations, sizeof expirations) > 0) {
-    }
-#endif
+    if (systemWake_)
+        systemWake_->stop();
 }
 
-void Timer::onWake()
-{
-#ifdef Q_OS_LINUX
-    if (timerFd_ >= 0) {
-        // The count of wakes says nothing the clock does not: the ticks follow the clock.
-        std::uint64_t expirations = 0;
-        if (::read(timerFd_, &expirations, sizeof expirations) != sizeof expirations)
-            return;
-    }
-#endif
-    runDueTicks();
-}
+void Timer::onWake() { runDueTicks(); }
 
 void Timer::runDueTicks()
 {

@@ -9,8 +9,10 @@
 #include <QDebug>
 #include <QStringList>
 
-#ifdef Q_OS_UNIX
+// Whether the C library has POSIX's resource limits, not which system it is built for.
+#if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
+#define EAPPROX_HAVE_RLIMIT 1
 #endif
 
 #include <utility>
@@ -20,7 +22,7 @@ namespace {
 // address space: under a limit that leaves too little it fails, and says little about why.
 QString addressSpaceLimit()
 {
-#ifdef Q_OS_UNIX
+#ifdef EAPPROX_HAVE_RLIMIT
     struct rlimit limit;
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         return QStringLiteral("address space limited to %1 MiB")

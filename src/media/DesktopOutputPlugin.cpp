@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The sound output on the desktop systems (linux, windows), a plugin file looked for in the
+// program's own folders: OutputPlugin::systemFactory.
 #include "media/OutputPlugin.h"
 
 #include "forms/runtime/HeldMessages.h"
@@ -8,28 +10,16 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QMutex>
 #include <QPluginLoader>
 #include <QStringList>
 
 namespace {
-// Each window's sound thread may ask for it first.
-QMutex lock;
-SoundOutputFactory* replaced = nullptr;
+// Set and read under the lock of OutputPlugin::factory, which asks here.
 SoundOutputFactory* loaded = nullptr;
 } // namespace
 
-void OutputPlugin::replaceFactory(SoundOutputFactory* factory)
+SoundOutputFactory* OutputPlugin::systemFactory(QString* problem)
 {
-    const QMutexLocker locked(&lock);
-    replaced = factory;
-}
-
-SoundOutputFactory* OutputPlugin::factory(QString* problem)
-{
-    const QMutexLocker locked(&lock);
-    if (replaced)
-        return replaced;
     if (loaded)
         return loaded;
     const QStringList dirs = ProgramFolders::plugins();

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The sound thread on the desktop systems (linux, windows), a thread of its own: SoundThread's
+// making, ending and calls.
 #include "media/SoundThread.h"
 
 #include "media/ChimePlayer.h"
@@ -66,10 +68,6 @@ SoundThread::SoundThread() : thread_(new QThread), player_(new ChimePlayer)
         player_ = nullptr;
     }
 }
-
-bool SoundThread::isRunning() const { return player_ != nullptr; }
-
-QString SoundThread::startProblem() const { return startProblem_; }
 
 SoundThread::~SoundThread()
 {

@@ -50,19 +50,6 @@ void warn(const QString& text) { qWarning().noquote() << text; }
 
 } // namespace
 
-void SoundDevice::prepareProcess()
-{
-    // The sound server's client library writes its own failures straight to stderr, where no
-    // handler of ours can fold them into the one line that says why a chime stays silent (under
-    // an address-space limit it writes two lines every few seconds, as Qt retries). They go to
-    // the system log instead, unless the user asked for that library's log in some way.
-    for (const char* asked : {"PULSE_LOG", "PULSE_LOG_SYSLOG", "PULSE_LOG_JOURNAL"}) {
-        if (qEnvironmentVariableIsSet(asked))
-            return;
-    }
-    qputenv("PULSE_LOG_SYSLOG", "1");
-}
-
 SoundDevice::SoundDevice(QObject* parent) : QObject(parent), searchPath_(ProgramFolders::data()) {}
 
 SoundDevice::~SoundDevice() = default;

@@ -21,10 +21,6 @@ public:
     explicit SoundDevice(QObject* parent = nullptr);
     ~SoundDevice() override;
 
-    // Settles at start-up, while the program has one thread, what the sound libraries read from
-    // the environment once for good.
-    static void prepareProcess();
-
     // Directories searched, in order, for a bare file name. By default the program's own folders
     // (ProgramFolders::data()); never the current working directory, and a relative entry is
     // skipped for the same reason.

@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QtGlobal>
 
-#ifdef Q_OS_UNIX
+// Whether the C library is POSIX's, not which system it is built for.
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+#if defined(_POSIX_VERSION)
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include <cmath>
@@ -158,7 +161,7 @@ std::optional<Pcm> WaveFile::read(const QString& path, QString* problem)
     // swapped for a FIFO or a device after it was resolved can neither hang the interface nor
     // put other bytes in front of the player than those checked.
     QFile file;
-#ifdef Q_OS_UNIX
+#if defined(_POSIX_VERSION)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The program as tests drive it from outside, where they cannot reach into the process (the
-// Windows build under Wine, the whole program on a desktop): EAPPROX_FAULT="Control.Member" makes that operation fail once,
-// EAPPROX_START_COUNT=N starts the count at N (the end of the count without 200 million ticks),
-// and EAPPROX_STATE_FILE receives the count and the value shown when the program ends. A console
-// program, so that its messages reach the test: its own lines on stderr, and Qt's logged
-// messages written there too, which Qt's own handler did not bring to it under Wine.
+// The driven program on the desktop systems (linux, windows; the browser's is
+// systems/web/DrivenProgram.cpp): the program as tests drive it from outside, where they cannot
+// reach into the process (the Windows build under Wine, the whole program on a desktop).
+// EAPPROX_FAULT="Control.Member" makes that operation fail once, EAPPROX_START_COUNT=N starts
+// the count at N (the end of the count without 200 million ticks), and EAPPROX_STATE_FILE
+// receives the count and the value shown when the program ends. A console program, so that its
+// messages reach the test: its own lines on stderr, and Qt's logged messages written there too,
+// which Qt's own handler did not bring to it under Wine.
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "forms/PictureBox.h"
@@ -49,13 +51,10 @@ int main(int argc, char* argv[])
 {
     // First, so that the program's own handler passes on to it.
     qInstallMessageHandler(toStderr);
-    if (!Program::prepare("eapprox"))
+    const std::unique_ptr<QApplication> app = Program::start(argc, argv);
+    if (!app)
         return EXIT_FAILURE;
-    // As main() does, so that the driven window paints as the program's.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication app(argc, argv);
-    Program::setUp(app);
+    Program::setUp(*app);
     const QString fault = qEnvironmentVariable("EAPPROX_FAULT");
     if (const auto dot = fault.indexOf(u'.'); dot > 0)
         FaultInjection::arm(fault.left(dot), fault.mid(dot + 1));

@@ -386,7 +386,7 @@ void TestRunControl::realTimerTicksAndPanelsAgree()
     QFETCH(bool, portable);
     const FormFixture::RealTimer realTimer(portable);
     FormFixture form;
-    QCOMPARE(form->Timer1().usesTimerFd(), !portable);
+    QCOMPARE(form->Timer1().usesSystemWake(), !portable);
     click(form->Command1());
     runEventLoopFor(300);
     click(form->Command2());

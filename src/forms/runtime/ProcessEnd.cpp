@@ -9,5 +9,5 @@ void ProcessEnd::leave(int exitStatus)
     // Hidden, not closed: closing the last window would quit with status 0.
     for (QWidget* widget : QApplication::topLevelWidgets())
         widget->hide();
-    QCoreApplication::exit(exitStatus);
+    leaveSystem(exitStatus);
 }

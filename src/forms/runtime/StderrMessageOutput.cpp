@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The program's lines where the system gives a program a stderr (linux, web: the browser's
+// console): MessageOutput.
 #include "forms/runtime/MessageOutput.h"
 
 #include <QString>

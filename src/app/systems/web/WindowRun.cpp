@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The window's run in the browser: SystemStart::runWindow.
 #include "app/Form1.h"
 #include "app/SystemStart.h"
 

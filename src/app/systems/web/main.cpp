@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// main() of the program in the browser, where the application outlives main's frame.
 #include "app/Program.h"
 
 #include <QApplication>
@@ -11,11 +12,9 @@ Q_IMPORT_PLUGIN(WebSoundOutputFactory)
 
 int main(int argc, char* argv[])
 {
-    if (!Program::prepare("eapprox"))
-        return EXIT_FAILURE;
     // exec() never returns in the browser: main's frame is left while the page runs on, so the
     // application and the argument count it keeps a reference to outlive it.
     static int count = argc;
-    auto* app = new QApplication(count, argv);
-    return Program::run(*app);
+    QApplication* app = Program::start(count, argv).release();
+    return app ? Program::run(*app) : EXIT_FAILURE;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// How assistive technology reaches the windows in the browser: AccessibilityBridge.
 #include "forms/AccessibilityBridge.h"
 
 #include "forms/systems/web/PageMirror.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The browser's alone: the page's elements that mirror the windows (AccessibilityBridge).
 #include "forms/systems/web/PageMirror.h"
 
 #include <QAbstractButton>

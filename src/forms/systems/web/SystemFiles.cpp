@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The files in the browser: SystemFiles.
 #include "forms/SystemFiles.h"
 
 // The page has no fonts and no Qt of its own: the build embeds the chimes, both faces of the
@@ -13,3 +14,6 @@ QStringList SystemFiles::bundledFonts()
 }
 
 QString SystemFiles::translations() { return QStringLiteral("/translations"); }
+
+// The page carries Liberation Sans itself, and no other face.
+QStringList SystemFiles::liberationSansModels() { return {}; }

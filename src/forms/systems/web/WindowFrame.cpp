@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The window's frame in the browser: WindowFrame.
 #include "forms/WindowFrame.h"
 
 // In the page the browser's tab is the window's frame and title: a second title bar drawn

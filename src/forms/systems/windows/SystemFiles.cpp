@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The fonts on Windows: SystemFiles' bundledFonts and liberationSansModels.
 #include "forms/SystemFiles.h"
-
-#include <QCoreApplication>
-#include <QLibraryInfo>
-
-QString SystemFiles::programFolder()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-}
 
 // A Windows without the Japanese face has no substitute either: the program carries IPAPGothic
 // in its own folder.
@@ -19,4 +12,5 @@ QStringList SystemFiles::bundledFonts()
     return {folder + QStringLiteral("/fonts/ipagp.ttf")};
 }
 
-QString SystemFiles::translations() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+// Windows has Liberation Sans's model itself.
+QStringList SystemFiles::liberationSansModels() { return {QStringLiteral("Arial")}; }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The sound thread in the browser, which has none: SoundThread's making, ending and calls.
 #include "media/SoundThread.h"
 
 #include "media/ChimePlayer.h"
@@ -12,10 +13,6 @@
 // browser's side, so nothing here can hold the window; and the chime is asked for before
 // whatever the handler does next (the exit question after the exit chime).
 SoundThread::SoundThread() : thread_(nullptr), player_(new ChimePlayer) {}
-
-bool SoundThread::isRunning() const { return player_ != nullptr; }
-
-QString SoundThread::startProblem() const { return startProblem_; }
 
 SoundThread::~SoundThread()
 {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The sound output in the browser, linked in: OutputPlugin::systemFactory.
 #include "media/OutputPlugin.h"
 
 #include "media/SoundOutputFactory.h"
@@ -9,7 +10,7 @@
 
 // The page loads no plugin files: the output is linked into the program as a static plugin,
 // found among Qt's static instances by its interface, which names this build's version.
-SoundOutputFactory* OutputPlugin::factory(QString* problem)
+SoundOutputFactory* OutputPlugin::systemFactory(QString* problem)
 {
     static SoundOutputFactory* const found = []() -> SoundOutputFactory* {
         for (QObject* instance : QPluginLoader::staticInstances()) {

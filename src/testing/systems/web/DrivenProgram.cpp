@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The driven program in the browser (the desktop systems' is DesktopDrivenProgram.cpp).
 // The program in the page as the browser tests drive it from outside: the same start-up, and
 // eapproxReading() on the module, which gives "count bits shown" (the count, the value's 16
 // hexadecimal digits of bits, the value panel's text) for the tests to check against the
@@ -51,9 +52,8 @@ EMSCRIPTEN_BINDINGS(eapprox_driven)
 
 int main(int argc, char* argv[])
 {
-    if (!Program::prepare("eapprox"))
-        return EXIT_FAILURE;
+    // As the program's main() in the browser: the application outlives main's frame.
     static int count = argc;
-    auto* app = new QApplication(count, argv);
-    return Program::run(*app);
+    QApplication* app = Program::start(count, argv).release();
+    return app ? Program::run(*app) : EXIT_FAILURE;
 }

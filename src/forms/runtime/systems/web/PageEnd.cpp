@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The end of the program in the browser: ProcessEnd::leaveSystem.
 #include "forms/runtime/ProcessEnd.h"
-
-#include <QApplication>
-#include <QWidget>
 
 #include <string>
 
@@ -12,10 +10,8 @@
 // for as long as the page is open: tearing the runtime down under those calls would fault.
 // The windows are hidden and no handler runs any more (Platform); the page itself says that the
 // program has ended and how to start it again.
-void ProcessEnd::leave(int exitStatus)
+void ProcessEnd::leaveSystem(int exitStatus)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->hide();
     const emscripten::val page = emscripten::val::global("eapproxPage");
     if (page.typeOf().as<std::string>() == "object" && page["ended"].typeOf().as<std::string>() == "function")
         page.call<void>("ended", exitStatus);

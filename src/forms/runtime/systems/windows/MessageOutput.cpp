@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The program's lines on Windows, where a program started from the desktop has no stderr:
+// MessageOutput.
 #include "forms/runtime/MessageOutput.h"
 
 #include <QString>
