@@ -8,7 +8,7 @@
 # program, built in the same cross tree (the program in it is the same either way):
 #   OUTDIR/driven/                         a copy of the portable folder whose program is the
 #                                          driven one (EAPPROX_FAULT, EAPPROX_STATE_FILE;
-#                                          src/testing/DrivenProgram.cpp), a console one, as
+#                                          src/testing/DesktopDrivenProgram.cpp), a console one, as
 #                                          eapprox.exe
 #   OUTDIR/build                           the cross tree with the core's tests, for ctest under
 #                                          the cross-compiling emulator (scripts/windows/wine-run.sh)

@@ -23,9 +23,9 @@ lacks_symbols() {
 }
 
 # The names as the driven program's source reads them, so that the list cannot fall behind.
-names=$(sed -n 's/.*qEnvironmentVariable("\([A-Z_]*\)").*/\1/p' "$top/src/testing/DrivenProgram.cpp")
+names=$(sed -n 's/.*qEnvironmentVariable("\([A-Z_]*\)").*/\1/p' "$top/src/testing/DesktopDrivenProgram.cpp")
 if [ -z "$names" ]; then
-    fail "no environment variable found in src/testing/DrivenProgram.cpp"
+    fail "no environment variable found in src/testing/DesktopDrivenProgram.cpp"
 fi
 for name in $names; do
     if strings "$driven" | grep -qx "$name"; then
