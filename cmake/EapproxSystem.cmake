@@ -15,9 +15,10 @@
 # no system, and on a platform #ifdef outside these files). A .cmake file in the list is
 # included once the target exists, with ${target} naming it (eapprox_system_target).
 set(EAPPROX_SYSTEMS linux windows web)
+list(JOIN EAPPROX_SYSTEMS ", " EAPPROX_SYSTEMS_TEXT)
 if(NOT EAPPROX_SYSTEM IN_LIST EAPPROX_SYSTEMS)
   message(FATAL_ERROR "EAPPROX_SYSTEM is \"${EAPPROX_SYSTEM}\", which is none of the systems "
-    "the program is built for: ${EAPPROX_SYSTEMS}")
+    "the program is built for: ${EAPPROX_SYSTEMS_TEXT}")
 endif()
 
 # The sound output each system plays through: a folder of src/media/backends.
@@ -44,7 +45,7 @@ function(eapprox_system_files var)
     set(naming_systems OFF)
     if(NOT word MATCHES "[./]")
       message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: \"${word}\" is no system: the systems "
-        "are ${EAPPROX_SYSTEMS}")
+        "are ${EAPPROX_SYSTEMS_TEXT}")
     endif()
     if(NOT systems)
       message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${word} comes before any system")

@@ -8,6 +8,13 @@
 # circle. The CMake files of the program are read too: a target that compiles a source of
 # another folder by its path, instead of linking the target that builds it, fails, and so does
 # one of the program's targets that links testing.
+#
+# What differs by system is read from the lists of each layer (eapprox_system_files in its
+# CMakeLists.txt, cmake/EapproxSystem.cmake), and fails: a file of a system that stands in for a
+# file of its layer's own (one by the same name) or a CMake file that takes one of the layer's
+# files out; a name in a list or a folder under systems/ that is none of the systems; a file in a
+# system's folder that its list does not name for that system; and an #if on the platform
+# (Q_OS_*, _WIN32, __EMSCRIPTEN__) in a file that no list names for its systems.
 import os
 import re
 import sys
@@ -28,6 +35,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # A source named by a path that leaves the CMake file's own folder.
 FOREIGN_SOURCE = re.compile(r'(\$\{(?:PROJECT|CMAKE)_SOURCE_DIR\}|\.\./)[^\s)"]*\.(?:cpp|h)\b')
 LINKS_TESTING = re.compile(r'target_link_libraries\s*\(([^)]*)\)', re.S)
+# Files read, not compiled (the texts the browser's faces are cut to).
+GLOB = re.compile(r'file\s*\(\s*GLOB[^)]*\)', re.S)
+SYSTEM_LIST = re.compile(r'eapprox_system_files\s*\(\s*(\w+)([^)]*)\)', re.S)
+# Taking a file out of a layer's list: what a replacing system file needs.
+TAKES_OUT = re.compile(r'list\s*\(\s*(?:REMOVE_ITEM|FILTER\b[^)]*\bEXCLUDE)|\bREPLACES\b')
+PLATFORM_IF = re.compile(r'^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*?\b(Q_OS_\w+|_WIN32|__EMSCRIPTEN__)\b')
+SYSTEMS_SET = re.compile(r'set\s*\(\s*EAPPROX_SYSTEMS\s+([^)]*)\)')
 
 
 def folder_of(path):
@@ -66,15 +80,99 @@ def cmake_faults(root, path):
         text = cmake.read()
     faults = []
     line_of = lambda offset: text.count("\n", 0, offset) + 1
+    read_only = [m.span() for m in GLOB.finditer(text)]
     for foreign in FOREIGN_SOURCE.finditer(text):
+        if any(a <= foreign.start() < b for a, b in read_only):
+            continue
         faults.append(f"{path}:{line_of(foreign.start())}: compiles {foreign.group(0)} by its "
                       "path; link the target that builds it")
+    for takes in TAKES_OUT.finditer(strip_comments(text)):
+        faults.append(f"{path}: takes a file out of its layer's list ({takes.group(0)}): a "
+                      "system's file only adds")
     if not is_testing(path):
         for link in LINKS_TESTING.finditer(text):
             if "testing" in link.group(1).split()[1:]:
                 faults.append(f"{path}:{line_of(link.start())}: a target of the program links "
                               "testing")
     return faults
+
+
+def strip_comments(text):
+    return "\n".join(line.split("#", 1)[0] for line in text.split("\n"))
+
+
+def known_systems(root):
+    """The systems of cmake/EapproxSystem.cmake beside the source folder."""
+    path = os.path.join(root, os.pardir, "cmake", "EapproxSystem.cmake")
+    with open(path, encoding="utf-8") as cmake:
+        found = SYSTEMS_SET.search(strip_comments(cmake.read()))
+    if not found:
+        sys.exit(f"FAIL: {path} names no EAPPROX_SYSTEMS")
+    return found.group(1).split()
+
+
+def system_lists(root, path, systems):
+    """{file (relative to the source folder): its systems} of the lists in one CMake file, and
+    the faults of those lists."""
+    with open(os.path.join(root, path), encoding="utf-8") as cmake:
+        text = strip_comments(cmake.read())
+    folder = folder_of(path)
+    listed, faults = {}, []
+    for call in SYSTEM_LIST.finditer(text):
+        current, naming = [], False
+        for word in call.group(2).split():
+            if word in systems:
+                if not naming:
+                    current, naming = [], True
+                current.append(word)
+                continue
+            naming = False
+            if not re.search(r"[./]", word):
+                faults.append(f"{path}: \"{word}\" in the list of {call.group(1)} is no system "
+                              f"(the systems are {', '.join(systems)})")
+                continue
+            if not current:
+                faults.append(f"{path}: {word} comes before any system")
+                continue
+            listed.setdefault(os.path.normpath(os.path.join(folder, word)).replace(os.sep, "/"),
+                              set()).update(current)
+    return listed, faults
+
+
+def system_faults(root, cmakes, files, systems):
+    """What the lists and the system folders do against "a system's file only adds"; and the
+    files that the lists name, with their systems."""
+    listed, faults = {}, []
+    for path in cmakes:
+        found, wrong = system_lists(root, path, systems)
+        faults.extend(wrong)
+        for file, names in found.items():
+            listed.setdefault(file, set()).update(names)
+    present = set(files)
+    for path in sorted(files):
+        parts = path.split("/")
+        if "systems" not in parts[:-1]:
+            continue
+        at = len(parts) - 2 - parts[:-1][::-1].index("systems")
+        layer_folder = "/".join(parts[:at])
+        system = parts[at + 1] if at + 1 < len(parts) - 1 else None
+        if system not in systems:
+            faults.append(f"{path}: systems/{system} is none of the systems "
+                          f"({', '.join(systems)})")
+            continue
+        namesake = f"{layer_folder}/{parts[-1]}" if layer_folder else parts[-1]
+        if namesake in present:
+            faults.append(f"{path}: stands in for {namesake}, a file of the layer's own: a "
+                          "system's file only adds what the shared code declares for it")
+        if path.endswith(".cpp") or path.endswith(".h"):
+            if system not in listed.get(path, ()):
+                faults.append(f"{path}: no list names it for {system}")
+        elif path.endswith(".cmake") and system not in listed.get(path, ()):
+            faults.append(f"{path}: no list names it for {system}")
+        for other in listed.get(path, ()):
+            if other != system:
+                faults.append(f"{path}: lies in systems/{system} but is listed for {other}")
+    return listed, faults
 
 
 def node(path):
@@ -93,7 +191,7 @@ def main():
         for name in names:
             if name.endswith((".cpp", ".h")):
                 files.append(os.path.relpath(os.path.join(folder, name), root))
-            elif name == "CMakeLists.txt":
+            elif name == "CMakeLists.txt" or name.endswith(".cmake"):
                 cmakes.append(os.path.relpath(os.path.join(folder, name), root))
     if not files:
         print(f"FAIL: no sources under {root}")
@@ -102,6 +200,19 @@ def main():
     failures = []
     for path in sorted(cmakes):
         failures.extend(cmake_faults(root, path))
+    systems = known_systems(root)
+    listed, faults = system_faults(root, sorted(cmakes), files, systems)
+    failures.extend(faults)
+    for path in sorted(files):
+        if path in listed:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as source:
+            for number, line in enumerate(source, 1):
+                found = PLATFORM_IF.match(line)
+                if found:
+                    failures.append(f"{path}:{number}: #if on the platform ({found.group(1)}) in a "
+                                    "file every system builds: put what differs in a system's "
+                                    "file of the layer's list")
     edges = {}
     for path in sorted(files):
         here = layer_of(path)

@@ -64,7 +64,7 @@ int Fonts::pixelSize(double points) { return static_cast<int>(std::lround(points
 
 QFont Fonts::resolve(const FontDescription& description)
 {
-    const FontDescription font = description.isDefault() ? platformDefault() : description;
+    const FontDescription font = description.over(platformDefault());
     const QString face = QString::fromUtf16(font.face);
     QFont qfont;
     qfont.setFamilies(familiesFor(face));

@@ -213,7 +213,8 @@ void Form::create(const ControlDescription& row)
     }
     case ControlKind::Label:
     case ControlKind::Line: {
-        const FontDescription& font = row.font.isDefault() ? description_.font : row.font;
+        const FontDescription font =
+            row.font.isDefault() ? description_.font : row.font.over(description_.font);
         auto item = std::make_unique<WindowlessControl>(row, Fonts::resolve(font));
         created = item.get();
         windowless_.push_back(std::move(item));
@@ -232,7 +233,7 @@ void Form::create(const ControlDescription& row)
         created = dynamic_cast<Control*>(widget);
         widget->setObjectName(QString::fromLatin1(row.name));
         if (!row.font.isDefault())
-            widget->setFont(Fonts::resolve(row.font));
+            widget->setFont(Fonts::resolve(row.font.over(description_.font)));
         widget->setGeometry(Twips::toPixels(row.left), Twips::toPixels(row.top),
                             Twips::toPixels(row.width), Twips::toPixels(row.height));
         if (!row.visible)

@@ -17,7 +17,9 @@ enum class ControlKind {
     Label,
 };
 
-// A font stored in a window description; an empty face stands for the window's default font.
+// A font stored in a window description. A row that sets nothing at all takes the window's font;
+// an empty face takes the window's face, and no size its size, while the rest (weight, italic,
+// underline, strike-out) is the row's own: {nullptr, 0, 700} is the window's font in bold.
 struct FontDescription {
     const char16_t* face = nullptr;
     double points = 0.0;
@@ -27,7 +29,21 @@ struct FontDescription {
     bool underline = false;
     bool strikeOut = false;
 
-    bool isDefault() const { return face == nullptr; }
+    constexpr bool isDefault() const
+    {
+        return face == nullptr && points == 0.0 && weight == 400 && !italic && !underline &&
+               !strikeOut;
+    }
+    // This font with the face and size of `base` where it names none.
+    constexpr FontDescription over(const FontDescription& base) const
+    {
+        FontDescription font = *this;
+        if (!font.face)
+            font.face = base.face;
+        if (font.points == 0.0)
+            font.points = base.points;
+        return font;
+    }
 };
 
 enum class BackColor {
