@@ -267,7 +267,8 @@ private:
 };
 
 // Where the bridge is AT-SPI, whose coordinates are the X screen's. Elsewhere Qt's own bridge
-// maps its logical rectangles to the screen itself.
+// maps its logical rectangles to the screen itself. Asked at run time: the Linux build runs on
+// X11, Wayland and offscreen alike.
 bool placesInDevicePixels()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");

@@ -114,7 +114,8 @@ void Form::showEvent(QShowEvent* event)
     // after the window exists: left unset it went out as -1 scaled (-2 x -2 at 1.5), which is
     // no valid size. Counted from the fixed size, the one size the hints allow is that one.
     // Set before the window is mapped, so that the window manager reads it first time. Only X11
-    // has such hints; other platforms warn that they take none.
+    // has such hints; other platforms warn that they take none. Asked at run time: the Linux
+    // build runs on X11, Wayland and offscreen alike.
     if (QWindow* native = windowHandle(); native && native->baseSize() != size() &&
                                            QGuiApplication::platformName() == QLatin1String("xcb"))
         native->setBaseSize(size());

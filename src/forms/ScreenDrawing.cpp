@@ -10,7 +10,8 @@
 bool ScreenDrawing::windowsCanBeDrawn()
 {
     // Only X11 has screens its back end cannot paint on; the other platforms' stores may hand
-    // out their buffers only once a window is shown, which a probe cannot wait for.
+    // out their buffers only once a window is shown, which a probe cannot wait for. Asked at
+    // run time: the Linux build runs on X11, Wayland and offscreen alike.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;
     QWindow window;

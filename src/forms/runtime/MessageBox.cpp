@@ -56,6 +56,8 @@ bool keyTimesFromWindowSystem()
 {
     if (keyTimesOverride)
         return *keyTimesOverride;
+    // Asked of the platform at run time, not of the system built for: the stamping is Qt's
+    // windows plugin's, and one build runs on several (the Windows build on windows and minimal).
     return QGuiApplication::platformName() != QLatin1String("windows");
 }
 
