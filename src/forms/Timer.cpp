@@ -94,10 +94,7 @@ Timer::Timer(const ControlDescription& description, QObject* parent)
     }
 }
 
-Timer::~Timer()
-{
-    stop();
-}
+Timer::~Timer() { stop(); }
 
 std::int64_t Timer::nowNs() const { return clock_(); }
 
@@ -156,8 +153,7 @@ void Timer::stop()
         qtimer_->stop();
         return;
     }
-    if (systemWake_)
-        systemWake_->stop();
+    systemWake_->stop();
 }
 
 void Timer::onWake() { runDueTicks(); }
