@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """What every whole-program test script in Python shares: the program and its window's table,
 checks, the one waiting helper, and a private desktop of the test's own (an X server, the
-session's folders and D-Bus, a sound server with a null sink, a fresh Wine prefix), of which
-everything started is stopped by its pid however the script ends.
+session's folders and D-Bus, a sound server with a null sink, a fresh Wine prefix, a screen
+reader whose speech is written to a file), of which everything started is stopped by its pid
+however the script ends.
 
 Checks have one meaning in every script (and in harness.sh):
   check(condition, what)  prints "ok   what" or "FAIL what", records a failure, goes on;
@@ -28,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 SKIP = 77
 WINE = "/usr/lib/wine/wine64"
@@ -118,8 +120,9 @@ def wait_for(condition, seconds=10.0, every=0.05, what=None, idle=time.sleep):
 
 class machine_lock:
     """Held while a test uses something of which one user may run only one on the whole machine
-    (Orca refuses to start beside another Orca of the same user): tests of other build trees
-    wait here for each other rather than fail."""
+    (Orca refuses to start beside another Orca of the same user, where it cannot be given a PID
+    namespace of its own): tests of other build trees wait here for each other rather than
+    fail."""
 
     def __init__(self, name, seconds=90):
         self.path = os.path.join(tempfile.gettempdir(), f"eapprox-{name}-{os.getuid()}.lock")
@@ -234,6 +237,7 @@ class Session:
         self.xvfb_args = list(xvfb_args)
         self.work = tempfile.mkdtemp(prefix="eapprox-test-")
         self.processes = []
+        self.releases = []  # what is given back after the processes have stopped (locks)
         self.prefix = None
         self.env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
@@ -274,12 +278,15 @@ class Session:
         self.close()
         return False
 
-    def spawn(self, args, **kwargs):
-        """A process of the session's, stopped with it."""
+    def spawn(self, args, kill=False, **kwargs):
+        """A process of the session's, stopped with it: asked to end, or killed at once where
+        `kill` says that asking is useless (unshare ignores SIGTERM; killed, it kills the
+        namespace it made)."""
         kwargs.setdefault("env", self.env)
         kwargs.setdefault("stdin", subprocess.DEVNULL)
         kwargs.setdefault("preexec_fn", die_with_parent)
         process = subprocess.Popen(args, **kwargs)
+        process.kill_at_once = kill
         self.processes.append(process)
         return process
 
@@ -292,6 +299,8 @@ class Session:
                            stderr=subprocess.DEVNULL, timeout=30, check=False)
         for process in reversed(self.processes):
             stop(process)
+        for release in reversed(self.releases):
+            release()
         shutil.rmtree(self.work, ignore_errors=True)
 
     # -- servers --------------------------------------------------------------------------------
@@ -361,6 +370,90 @@ class Session:
         if result.returncode != 0:
             fail(f"wineboot -i failed ({result.returncode}): {result.stderr[-500:]}")
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=False)
+
+    # -- a screen reader ------------------------------------------------------------------------
+    def start_orca(self, prefs=None, idle=time.sleep):
+        """Orca, reading this desktop in English, with speech-dispatcher writing each utterance
+        to a file instead of a sound card; returns that Speech once Orca has said something.
+        Needs the D-Bus session (dbus=True). Orca runs in a PID namespace of its own, so that
+        another Orca of the same user on this machine (a blind developer's own, another tree's
+        test) neither stops it from starting nor is seen by it. `prefs` is Orca's settings
+        folder (a fresh one by default); idle(every) runs while waiting, as for wait_for."""
+        require("orca", "speech-dispatcher")
+        work = os.path.join(self.work, "orca")
+        config = os.path.join(work, "config")
+        spoken = os.path.join(work, "spoken.txt")
+        os.makedirs(os.path.join(config, "speech-dispatcher", "modules"))
+        # No sound card: the synthesizer's audio goes to libao's null device, never heard.
+        with open(os.path.join(work, ".libao"), "w") as f:
+            f.write("default_driver=null\n")
+        with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as f:
+            f.write('AddModule "textfile" "sd_generic" "textfile.conf"\n'
+                    'DefaultModule textfile\n'
+                    'AudioOutputMethod "libao"\n'
+                    'LanguageDefaultModule "en" "textfile"\n')
+        with open(os.path.join(config, "speech-dispatcher", "modules", "textfile.conf"),
+                  "w") as f:
+            f.write('GenericExecuteSynth "printf \'%%s\\\\n\' \'$DATA\' >> %s"\n'
+                    'GenericLanguage "en" "en" "utf-8"\n'
+                    'AddVoice "en" "MALE1" "default"\n' % spoken)
+        # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
+        env = dict(self.env, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8",
+                   LC_ALL="C.UTF-8")
+        env.pop("LANGUAGE", None)
+
+        # The session says that a screen reader is on, as a desktop does when one is enabled.
+        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                       env=self.env, check=True, timeout=30)
+        # Orca gives up on a speech server that it has to start itself and that is slow to come.
+        self.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=self.log("speech-dispatcher.log"))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        wait_for(lambda: os.path.exists(socket), 30, idle=idle,
+                 what="speech-dispatcher's socket: " + self.read_log("speech-dispatcher.log"))
+
+        if prefs is None:
+            prefs = os.path.join(work, "prefs")
+            os.makedirs(prefs)
+        self.orca_log = os.path.join(work, "orca.log")
+        namespace, why_not = own_pid_namespace()
+        if namespace is None:
+            self._share_orca_with_the_machine(why_not)
+        self.spawn([*(namespace or []), "orca", "-u", prefs, "--debug-file=" + self.orca_log],
+                   kill=namespace is not None, env=dict(env, NO_AT_BRIDGE="1"),
+                   stdout=self.log("orca.stdout"), stderr=subprocess.STDOUT)
+        speech = Speech(spoken, idle)
+        if not wait_for(speech.lines, 60, idle=idle):
+            fail("Orca said nothing within 60 s; it printed: %r\n%s" % (
+                self.read_log("orca.stdout")[-500:], self.orca_log_end()))
+        return speech
+
+    def orca_log_end(self, lines=25):
+        """The end of Orca's debug log: what it was doing when a test stopped hearing it."""
+        try:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as f:
+                return "--- orca.log (end) ---\n" + "".join(f.readlines()[-lines:]) + "\n"
+        except (AttributeError, FileNotFoundError):
+            return "Orca wrote no log\n"
+
+    def _share_orca_with_the_machine(self, why_not):
+        """Where no namespace can be had, Orca refuses to start beside another of this user:
+        another tree's test is waited for on a lock, anything else skips the test (and fails
+        it under CI, which must hear Orca)."""
+        lock = machine_lock("orca")
+        lock.__enter__()
+        self.releases.append(lambda: lock.__exit__(None, None, None))
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                stdout=subprocess.PIPE, text=True).stdout.split()
+        if others:
+            what = (f"another Orca of this user runs (pid {' '.join(others)}) and this machine "
+                    f"gives the test's Orca no PID namespace of its own ({why_not})")
+            if in_ci():
+                fail(what)
+            print(f"SKIP: {what}", flush=True)
+            raise Stop(SKIP)
 
     def read_log(self, name):
         try:
@@ -463,10 +556,79 @@ class Session:
         return Image.from_xwd(data, rect)
 
 
+_namespace = None
+
+
+def own_pid_namespace():
+    """(command prefix, None) that runs a program as the first process of a PID namespace of
+    its own, with a /proc that shows that namespace only, killed with everything in it when the
+    prefix's process is killed; or (None, why) where this machine allows none. Root makes one
+    directly; anyone else inside a user namespace that maps them to themselves."""
+    global _namespace
+    if _namespace is None:
+        command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.getuid() != 0:
+            command[1:1] = ["--user", "--map-current-user"]
+        if not shutil.which("unshare"):
+            _namespace = (None, "no unshare")
+        else:
+            tried = subprocess.run([*command, "true"], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+            _namespace = ((command + ["--"], None) if tried.returncode == 0 else
+                          (None, "unshare: " + tried.stderr.decode("utf-8", "replace").strip()))
+    return _namespace
+
+
+class Speech:
+    """What the screen reader has spoken so far, one utterance a line."""
+
+    def __init__(self, path, idle=time.sleep):
+        self.path = path
+        self.idle = idle  # what runs while waiting (wait_for's idle)
+        self.seen = 0  # lines already matched by an earlier expectation
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def text(self):
+        return "".join(line + "\n" for line in self.lines())
+
+    def expect(self, what, *parts, seconds=5.0):
+        """Waits for the parts, spoken in one utterance or the one after, after the last match;
+        a check. Gives what was heard, or "".
+
+        Orca speaks the text as it was given, in the compatibility forms of its characters:
+        a full-width letter as the letter, an ideographic space as a space."""
+        wanted = [unicodedata.normalize("NFKC", part) for part in parts]
+
+        def found():
+            lines = self.lines()
+            for i in range(self.seen, len(lines)):
+                for heard in (lines[i], " ".join(lines[i:i + 2])):
+                    heard = unicodedata.normalize("NFKC", heard)
+                    if all(part in heard for part in wanted):
+                        return (i + 1, heard)
+            return None
+        match = wait_for(found, seconds, idle=self.idle)
+        if not check(match is not None, "spoken: %s %r" % (what, parts)):
+            lines = self.lines()
+            print("    heard since the last match: %r" % lines[self.seen:][-6:], flush=True)
+            return ""
+        self.seen = match[0]
+        return match[1]
+
+
 def stop(process):
     """Ends a process a script started: asked first, killed if it does not go."""
     if process.poll() is None:
-        process.terminate()
+        if getattr(process, "kill_at_once", False):
+            process.kill()
+        else:
+            process.terminate()
     try:
         process.wait(timeout=10)
     except subprocess.TimeoutExpired:
