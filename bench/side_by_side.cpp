@@ -527,11 +527,25 @@ void runMinimized(const Options& options)
     const std::vector<std::string> env = environmentFor(display);
     Child manager, probe;
     std::string window;
-    if (display < 0 || !manager.spawn({"openbox", "--sm-disable"}, env, true) ||
-        // A loaded machine starts a window manager in seconds, not in a moment.
-        !runUntil([&] { return onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK"); },
-                  20000)) {
-        std::printf("  skipped: no X server with openbox could be started\n\n");
+    if (display < 0) {
+        std::printf("  skipped: no X server could be started\n\n");
+        return;
+    }
+    if (!manager.spawn({"openbox", "--sm-disable"}, env, true)) {
+        std::printf("  skipped: openbox could not be started\n\n");
+        return;
+    }
+    // A loaded machine starts a window manager in seconds, not in a moment. xprop says "no such
+    // atom" with status 0 until it is there: only the window it names counts. The probe's
+    // window, shown before the manager had taken the screen, was never exposed.
+    if (!runUntil(
+            [&] {
+                std::string said;
+                return onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK", &said) &&
+                       said.find("window id #") != std::string::npos;
+            },
+            20000)) {
+        std::printf("  failed: openbox did not take the screen within 20 s\n\n");
         return;
     }
     // Each step says what failed, so that a failed section can be told from a slow machine.
