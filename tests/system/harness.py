@@ -486,6 +486,90 @@ class Session:
         else:
             make_wine_prefix(self.prefix, self.env)
 
+    # -- a screen reader ------------------------------------------------------------------------
+    def start_orca(self, prefs=None, idle=time.sleep):
+        """Orca, reading this desktop in English, with speech-dispatcher writing each utterance
+        to a file instead of a sound card; returns that Speech once Orca has said something.
+        Needs the D-Bus session (dbus=True). Orca runs in a PID namespace of its own, so that
+        another Orca of the same user on this machine (a blind developer's own, another tree's
+        test) neither stops it from starting nor is seen by it. `prefs` is Orca's settings
+        folder (a fresh one by default); idle(every) runs while waiting, as for wait_for."""
+        require("orca", "speech-dispatcher")
+        work = os.path.join(self.work, "orca")
+        config = os.path.join(work, "config")
+        spoken = os.path.join(work, "spoken.txt")
+        os.makedirs(os.path.join(config, "speech-dispatcher", "modules"))
+        # No sound card: the synthesizer's audio goes to libao's null device, never heard.
+        with open(os.path.join(work, ".libao"), "w") as f:
+            f.write("default_driver=null\n")
+        with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as f:
+            f.write('AddModule "textfile" "sd_generic" "textfile.conf"\n'
+                    'DefaultModule textfile\n'
+                    'AudioOutputMethod "libao"\n'
+                    'LanguageDefaultModule "en" "textfile"\n')
+        with open(os.path.join(config, "speech-dispatcher", "modules", "textfile.conf"),
+                  "w") as f:
+            f.write('GenericExecuteSynth "printf \'%%s\\\\n\' \'$DATA\' >> %s"\n'
+                    'GenericLanguage "en" "en" "utf-8"\n'
+                    'AddVoice "en" "MALE1" "default"\n' % spoken)
+        # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
+        env = dict(self.env, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8",
+                   LC_ALL="C.UTF-8")
+        env.pop("LANGUAGE", None)
+
+        # The session says that a screen reader is on, as a desktop does when one is enabled.
+        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                       env=self.env, check=True, timeout=30)
+        # Orca gives up on a speech server that it has to start itself and that is slow to come.
+        self.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=self.log("speech-dispatcher.log"))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        wait_for(lambda: os.path.exists(socket), 30, idle=idle,
+                 what="speech-dispatcher's socket: " + self.read_log("speech-dispatcher.log"))
+
+        if prefs is None:
+            prefs = os.path.join(work, "prefs")
+            os.makedirs(prefs)
+        self.orca_log = os.path.join(work, "orca.log")
+        namespace, why_not = own_pid_namespace()
+        if namespace is None:
+            self._share_orca_with_the_machine(why_not)
+        self.spawn([*(namespace or []), "orca", "-u", prefs, "--debug-file=" + self.orca_log],
+                   kill=namespace is not None, env=dict(env, NO_AT_BRIDGE="1"),
+                   stdout=self.log("orca.stdout"), stderr=subprocess.STDOUT)
+        speech = Speech(spoken, idle)
+        if not wait_for(speech.lines, 60, idle=idle):
+            fail("Orca said nothing within 60 s; it printed: %r\n%s" % (
+                self.read_log("orca.stdout")[-500:], self.orca_log_end()))
+        return speech
+
+    def orca_log_end(self, lines=25):
+        """The end of Orca's debug log: what it was doing when a test stopped hearing it."""
+        try:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as f:
+                return "--- orca.log (end) ---\n" + "".join(f.readlines()[-lines:]) + "\n"
+        except (AttributeError, FileNotFoundError):
+            return "Orca wrote no log\n"
+
+    def _share_orca_with_the_machine(self, why_not):
+        """Where no namespace can be had, Orca refuses to start beside another of this user:
+        another tree's test is waited for on a lock, anything else skips the test (and fails
+        it under CI, which must hear Orca)."""
+        lock = machine_lock("orca")
+        lock.__enter__()
+        self.releases.append(lambda: lock.__exit__(None, None, None))
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                stdout=subprocess.PIPE, text=True).stdout.split()
+        if others:
+            what = (f"another Orca of this user runs (pid {' '.join(others)}) and this machine "
+                    f"gives the test's Orca no PID namespace of its own ({why_not})")
+            if in_ci():
+                fail(what)
+            print(f"SKIP: {what}", flush=True)
+            raise Stop(SKIP)
+
     def read_log(self, name):
         try:
             with open(os.path.join(self.work, name), encoding="utf-8", errors="replace") as f:
