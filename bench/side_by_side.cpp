@@ -261,17 +261,24 @@ int startServer(Child& server, bool verbose)
                                        "0", "1900x300x24", "-nolisten", "tcp", "-noreset"},
                                       env, !verbose, display[1]);
     ::close(display[1]);
-    int number = -1;
-    if (spawned) {
+    // The number and its newline come in two writes: the pipe stays open until both are read,
+    // since Xvfb ends itself ("Cannot write display number") when the second finds it closed.
+    std::string text;
+    const long long deadline = Probe::monotonicNs() + 10'000'000'000LL;
+    while (spawned && text.find('\n') == std::string::npos) {
+        const long long left = (deadline - Probe::monotonicNs()) / 1'000'000;
         pollfd readable{display[0], POLLIN, 0};
-        char text[16] = {};
-        if (::poll(&readable, 1, 10000) > 0 && ::read(display[0], text, sizeof text - 1) > 0)
-            number = std::atoi(text);
-        if (text[0] == 0)
-            number = -1;
+        char chunk[16];
+        ssize_t got = 0;
+        if (left <= 0 || ::poll(&readable, 1, int(left)) <= 0 ||
+            (got = ::read(display[0], chunk, sizeof chunk)) <= 0)
+            break;
+        text.append(chunk, std::size_t(got));
     }
     ::close(display[0]);
-    return number;
+    if (text.find('\n') == std::string::npos || text[0] < '0' || text[0] > '9')
+        return -1;
+    return std::atoi(text.c_str());
 }
 
 std::vector<std::string> environmentFor(int display)
@@ -527,11 +534,25 @@ void runMinimized(const Options& options)
     const std::vector<std::string> env = environmentFor(display);
     Child manager, probe;
     std::string window;
-    if (display < 0 || !manager.spawn({"openbox", "--sm-disable"}, env, true) ||
-        // A loaded machine starts a window manager in seconds, not in a moment.
-        !runUntil([&] { return onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK"); },
-                  20000)) {
-        std::printf("  skipped: no X server with openbox could be started\n\n");
+    if (display < 0) {
+        std::printf("  skipped: no X server could be started\n\n");
+        return;
+    }
+    if (!manager.spawn({"openbox", "--sm-disable"}, env, true)) {
+        std::printf("  skipped: openbox could not be started\n\n");
+        return;
+    }
+    // A loaded machine starts a window manager in seconds, not in a moment. xprop says "no such
+    // atom" with status 0 until it is there: only the window it names counts. The probe's
+    // window, shown before the manager had taken the screen, was never exposed.
+    if (!runUntil(
+            [&] {
+                std::string said;
+                return onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK", &said) &&
+                       said.find("window id #") != std::string::npos;
+            },
+            20000)) {
+        std::printf("  failed: openbox did not take the screen within 20 s\n\n");
         return;
     }
     // Each step says what failed, so that a failed section can be told from a slow machine.

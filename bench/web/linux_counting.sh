@@ -18,7 +18,9 @@ done
 sleep 1
 # 計算開始: the window's client area at (333, 199), the button at (336, 0) in it, 81 x 25.
 xdotool mousemove 709 211 click 1
-xserver=$(pgrep -n Xvfb)
+# The session's own server (the newest Xvfb of the machine may be another test's, gone before
+# the end of the count).
+xserver=${EAPPROX_XVFB_PID:?run inside xvfb-session.sh}
 start_p=$(cpu $pid) start_x=$(cpu "$xserver") start=$(date +%s.%N)
 sleep "$SECONDS_COUNTED"
 end_p=$(cpu $pid) end_x=$(cpu "$xserver") end=$(date +%s.%N)

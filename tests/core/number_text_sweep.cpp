@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Prints "bits|text" for the text Print gives each double of a fixed sample (the bits as 16
 // hexadecimal digits), for number_text_sweep.py to check against Python's own correctly rounded
-// formatting. Standard C++ and the core alone, so that the same program can be built for
+// formatting, and last "end|N", the number of lines before it, so that a line lost on the way
+// is told from a sample that changed. Standard C++ and the core alone, so that the same program can be built for
 // another system and run there, under an emulator.
 #include "core/ApproxState.h"
 #include "core/BitCast.h"
@@ -24,8 +25,11 @@ std::uint64_t nextRandom(std::uint64_t& state)
     return z ^ (z >> 31);
 }
 
+long printed = 0;
+
 void print(double value)
 {
+    ++printed;
     const std::string text = NumberText(value);
     std::printf("%016" PRIx64 "|%s\n", bitCast<std::uint64_t>(value), text.c_str());
 }
@@ -68,5 +72,6 @@ int main()
     }
     print(0.0);
     print(-0.0);
+    std::printf("end|%ld\n", printed);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

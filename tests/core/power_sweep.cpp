@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Prints "n bits" for the evaluation at every n of a fixed sample spread over the whole count
 // (or at the n given as arguments), the bits as 16 hexadecimal digits, for power_sweep.py to
-// check against an arbitrary-precision reference. Standard C++ and the core alone, so that
+// check against an arbitrary-precision reference; after its own sample a last line "end N",
+// the number of lines before it, so that a line lost on the way is told from a sample that
+// changed (a caller that names the counts knows how many it asked for). Standard C++ and the core alone, so that
 // the same program can be built for another system and run there, e.g. under an emulator.
 #include "core/ApproxState.h"
 #include "core/BitCast.h"
@@ -79,7 +81,8 @@ int main(int argc, char** argv)
         }
         ns.push_back(n);
     }
-    if (ns.empty())
+    const bool ownSample = ns.empty();
+    if (ownSample)
         ns = sample();
     ApproxState state;
     for (const std::int64_t n : ns) {
@@ -87,5 +90,7 @@ int main(int argc, char** argv)
         const double value = state.Evaluate();
         std::printf("%" PRId64 " %016" PRIx64 "\n", n, bitCast<std::uint64_t>(value));
     }
+    if (ownSample)
+        std::printf("end %zu\n", ns.size());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 usage: power_sweep.py [--min-cases N] [--jobs N] -- COMMAND...
 
 COMMAND is the power_sweep program, with whatever runs it in front (an emulator for a program
-built for another system). Every line "n bits" must hold the double nearest to b^n, ties to
+built for another system). Every line the program says it printed (its last line, "end N")
+must have arrived, and every line "n bits" must hold the double nearest to b^n, ties to
 even, where b = 1 + 1/n rounded to double as the program rounds it. Also reports where this
 machine's C library pow differs from that reference, and how often that changes the 15 digits
 shown.
@@ -67,8 +68,14 @@ def main():
     if run.returncode != 0:
         print("FAIL %s exited with %d: %s" % (args.command[-1], run.returncode, run.stderr.strip()))
         return 1
+    lines = run.stdout.splitlines()
+    said = lines.pop().strip() if lines and lines[-1].startswith("end ") else None
+    if said is None or int(said[4:]) != len(lines):
+        print("FAIL %d lines arrived, and the program's last line says %r: output was lost on "
+              "the way" % (len(lines), said))
+        return 1
     printed = []
-    for line in run.stdout.splitlines():
+    for line in lines:
         # An emulator may end its lines with a carriage return.
         fields = line.strip().split()
         if len(fields) != 2:

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """What every whole-program test script in Python shares: the program and its window's table,
 checks, the one waiting helper, and a private desktop of the test's own (an X server, the
-session's folders and D-Bus, a sound server with a null sink, a fresh Wine prefix), of which
-everything started is stopped by its pid however the script ends.
+session's folders and D-Bus, a sound server with a null sink, a fresh Wine prefix, a screen
+reader whose speech is written to a file), of which everything started is stopped by its pid
+however the script ends.
 
 Checks have one meaning in every script (and in harness.sh):
   check(condition, what)  prints "ok   what" or "FAIL what", records a failure, goes on;
@@ -28,6 +29,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
+import zlib
 
 SKIP = 77
 WINE = "/usr/lib/wine/wine64"
@@ -118,8 +121,9 @@ def wait_for(condition, seconds=10.0, every=0.05, what=None, idle=time.sleep):
 
 class machine_lock:
     """Held while a test uses something of which one user may run only one on the whole machine
-    (Orca refuses to start beside another Orca of the same user): tests of other build trees
-    wait here for each other rather than fail."""
+    (Orca refuses to start beside another Orca of the same user, where it cannot be given a PID
+    namespace of its own): tests of other build trees wait here for each other rather than
+    fail."""
 
     def __init__(self, name, seconds=90):
         self.path = os.path.join(tempfile.gettempdir(), f"eapprox-{name}-{os.getuid()}.lock")
@@ -148,6 +152,65 @@ def die_with_parent():
     libc = ctypes.CDLL(None, use_errno=True)
     PR_SET_PDEATHSIG = 1
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+# -- Wine ---------------------------------------------------------------------------------------
+
+def wine_environment(prefix):
+    return {
+        "WINEPREFIX": prefix,
+        # Wine's own errors (a DLL that does not load, a crash, a device it cannot open) reach
+        # the program's stderr, which a failing test prints; its fixmes and warnings do not.
+        "WINEDEBUG": "-all,err+all",
+        # No Mono or Gecko to offer: the program needs neither.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    }
+
+
+def make_wine_prefix(prefix, env):
+    """A fresh prefix booted by wineboot, its server gone when this returns."""
+    env = dict(env, **wine_environment(prefix))
+    env.pop("DISPLAY", None)  # nothing of a first boot needs to be seen
+    started = time.monotonic()
+    result = subprocess.run([WINE, "wineboot", "-i"], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=600)
+    if result.returncode != 0:
+        fail(f"wineboot -i failed ({result.returncode}) after "
+             f"{time.monotonic() - started:.0f} s: "
+             + result.stdout.decode("utf-8", "replace")[-2000:])
+    subprocess.run(["wineserver", "-w"], env=env, timeout=300, check=False)
+    return time.monotonic() - started
+
+
+# What a prefix holds that Wine only reads: the PE files that wineboot put under windows/
+# (≈ 650 of its ≈ 700 MB). Those are shared by hard links; everything Wine or a test writes in
+# place (the registry, ini files, the users' folders, Program Files) is copied.
+_SHARED_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".ocx", ".acm", ".cpl", ".nls", ".tlb",
+                    ".msstyles", ".ax", ".ds", ".vxd", ".mui")
+
+
+def copy_wine_prefix(template, prefix):
+    windows = os.path.join(template, "drive_c", "windows") + os.sep
+    for folder, dirs, files in os.walk(template):
+        target = os.path.join(prefix, os.path.relpath(folder, template))
+        os.makedirs(target, exist_ok=True)
+        for name in dirs + files:
+            source = os.path.join(folder, name)
+            if os.path.islink(source):
+                os.symlink(os.readlink(source), os.path.join(target, name))
+                if name in dirs:
+                    dirs.remove(name)
+        for name in files:
+            source = os.path.join(folder, name)
+            if os.path.islink(source) or (folder == template and name == "wineserver"):
+                continue  # a link made above; the booting server's own mark
+            if (folder + os.sep).startswith(windows) and name.lower().endswith(_SHARED_SUFFIXES):
+                try:
+                    os.link(source, os.path.join(target, name))
+                    continue
+                except OSError:  # another file system: copied like the rest
+                    pass
+            shutil.copy2(source, os.path.join(target, name))
 
 
 # -- the program and its window ---------------------------------------------------------------
@@ -234,6 +297,8 @@ class Session:
         self.xvfb_args = list(xvfb_args)
         self.work = tempfile.mkdtemp(prefix="eapprox-test-")
         self.processes = []
+        self.releases = []  # what is given back after the processes have stopped (locks)
+        self.last_image = None  # the test's last screenshot, kept when it fails
         self.prefix = None
         self.env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
@@ -266,33 +331,92 @@ class Session:
             # The browser's tests start their headless Chromium here, one more server of the
             # session's, spawned and stopped like the others.
         except BaseException:
-            self.close()
+            self.close(failed=True)
             raise
         return self
 
-    def __exit__(self, *exc):
-        self.close()
+    def __exit__(self, kind, value, trace):
+        ended_well = kind is None or (issubclass(kind, SystemExit) and value.code in (0, SKIP))
+        self.close(failed=bool(failures) or not ended_well)
         return False
 
-    def spawn(self, args, **kwargs):
-        """A process of the session's, stopped with it."""
+    def spawn(self, args, kill=False, **kwargs):
+        """A process of the session's, stopped with it: asked to end, or killed at once where
+        `kill` says that asking is useless (unshare ignores SIGTERM; killed, it kills the
+        namespace it made)."""
         kwargs.setdefault("env", self.env)
         kwargs.setdefault("stdin", subprocess.DEVNULL)
         kwargs.setdefault("preexec_fn", die_with_parent)
         process = subprocess.Popen(args, **kwargs)
+        process.kill_at_once = kill
         self.processes.append(process)
         return process
 
     def log(self, name):
         return open(os.path.join(self.work, name), "w")
 
-    def close(self):
+    def close(self, failed=False):
+        if failed:
+            try:
+                self.report()
+            except Exception as error:  # the failure itself is told already
+                print(f"(the session's report failed: {error!r})", flush=True)
         if self.prefix and os.path.isdir(self.prefix):
             subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=30, check=False)
         for process in reversed(self.processes):
             stop(process)
+        for release in reversed(self.releases):
+            release()
         shutil.rmtree(self.work, ignore_errors=True)
+
+    def report(self):
+        """Why a test failed, as far as its desktop can tell: the screen as it is now and the
+        test's last screenshot (kept as PNG files), the windows on the screen, and the end of
+        what every program of the session wrote (the program's stderr with Wine's errors, the
+        servers' logs, Orca's). Kept in a folder of EAPPROX_FAILED_DIR (ctest names one in the
+        build tree) or of the temporary folder, whose path is printed."""
+        script = os.path.splitext(os.path.basename(sys.argv[0]))[0] or "session"
+        parent = os.environ.get("EAPPROX_FAILED_DIR") or tempfile.gettempdir()
+        os.makedirs(parent, exist_ok=True)
+        kept = tempfile.mkdtemp(prefix=script + "-", dir=parent)
+        print(f"--- the session at the failure (kept in {kept}) ---", flush=True)
+        if self.last_image is not None:
+            self.last_image.save_png(os.path.join(kept, "last-screenshot.png"))
+            print(f"the test's last screenshot: {kept}/last-screenshot.png")
+        x_up = "DISPLAY" in self.env and self.processes and self.processes[0].poll() is None
+        if x_up:
+            try:
+                screen = self.screenshot()
+                screen.save_png(os.path.join(kept, "screen-at-failure.png"))
+                print(f"the screen at the failure: {kept}/screen-at-failure.png")
+            except Exception as error:
+                print(f"no screenshot at the failure: {error!r}")
+            listed = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                    env=self.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, timeout=30) \
+                if shutil.which("xdotool") else None
+            ids = listed.stdout.decode().split() if listed else []
+            print("windows on the screen: " + (", ".join(
+                "%s %r at %s" % (w, self.name(int(w)), self.geometry(int(w))) for w in ids[:20])
+                or "none"))
+        for folder, _, files in os.walk(self.work):
+            prefix = os.path.join(self.work, "prefix")
+            if folder == prefix or folder.startswith(prefix + os.sep):
+                continue  # Wine's own files, not what anything said
+            for name in sorted(files):
+                if not name.endswith((".log", ".stderr", ".stdout", ".txt")):
+                    continue
+                path = os.path.join(folder, name)
+                shown = os.path.relpath(path, self.work)
+                text = self.read_log(shown)
+                if not text.strip():
+                    continue
+                shutil.copy(path, os.path.join(kept, shown.replace(os.sep, "-")))
+                tail = text.splitlines()[-40:]
+                print(f"--- {shown} (last {len(tail)} lines) ---")
+                print("\n".join(tail))
+        print("--- end of the session's report ---", flush=True)
 
     # -- servers --------------------------------------------------------------------------------
     def _start_x(self):
@@ -349,18 +473,102 @@ class Session:
 
     def _make_prefix(self):
         self.prefix = os.path.join(self.work, "prefix")
-        self.env.update({
-            "WINEPREFIX": self.prefix,
-            "WINEDEBUG": "-all",
-            # No Mono or Gecko to offer: the program needs neither.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
-        })
+        self.env.update(wine_environment(self.prefix))
         self.env.pop("QT_QPA_FONTDIR", None)
-        result = subprocess.run([WINE, "wineboot", "-i"], env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=180)
-        if result.returncode != 0:
-            fail(f"wineboot -i failed ({result.returncode}): {result.stderr[-500:]}")
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=False)
+        template = os.environ.get("EAPPROX_WINE_PREFIX_TEMPLATE")
+        if template:
+            # The run's one prefix, booted once (ctest's fixture wine_prefix): a copy is
+            # a fresh prefix in a fraction of a second, where a wineboot of each of a dozen
+            # tests at once takes minutes on a loaded machine.
+            if not os.path.isfile(os.path.join(template, "system.reg")):
+                fail(f"no Wine prefix at {template} (the fixture wine_prefix makes it)")
+            copy_wine_prefix(template, self.prefix)
+        else:
+            make_wine_prefix(self.prefix, self.env)
+
+    # -- a screen reader ------------------------------------------------------------------------
+    def start_orca(self, prefs=None, idle=time.sleep):
+        """Orca, reading this desktop in English, with speech-dispatcher writing each utterance
+        to a file instead of a sound card; returns that Speech once Orca has said something.
+        Needs the D-Bus session (dbus=True). Orca runs in a PID namespace of its own, so that
+        another Orca of the same user on this machine (a blind developer's own, another tree's
+        test) neither stops it from starting nor is seen by it. `prefs` is Orca's settings
+        folder (a fresh one by default); idle(every) runs while waiting, as for wait_for."""
+        require("orca", "speech-dispatcher")
+        work = os.path.join(self.work, "orca")
+        config = os.path.join(work, "config")
+        spoken = os.path.join(work, "spoken.txt")
+        os.makedirs(os.path.join(config, "speech-dispatcher", "modules"))
+        # No sound card: the synthesizer's audio goes to libao's null device, never heard.
+        with open(os.path.join(work, ".libao"), "w") as f:
+            f.write("default_driver=null\n")
+        with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as f:
+            f.write('AddModule "textfile" "sd_generic" "textfile.conf"\n'
+                    'DefaultModule textfile\n'
+                    'AudioOutputMethod "libao"\n'
+                    'LanguageDefaultModule "en" "textfile"\n')
+        with open(os.path.join(config, "speech-dispatcher", "modules", "textfile.conf"),
+                  "w") as f:
+            f.write('GenericExecuteSynth "printf \'%%s\\\\n\' \'$DATA\' >> %s"\n'
+                    'GenericLanguage "en" "en" "utf-8"\n'
+                    'AddVoice "en" "MALE1" "default"\n' % spoken)
+        # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
+        env = dict(self.env, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8",
+                   LC_ALL="C.UTF-8")
+        env.pop("LANGUAGE", None)
+
+        # The session says that a screen reader is on, as a desktop does when one is enabled.
+        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                       env=self.env, check=True, timeout=30)
+        # Orca gives up on a speech server that it has to start itself and that is slow to come.
+        self.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=self.log("speech-dispatcher.log"))
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        wait_for(lambda: os.path.exists(socket), 30, idle=idle,
+                 what="speech-dispatcher's socket: " + self.read_log("speech-dispatcher.log"))
+
+        if prefs is None:
+            prefs = os.path.join(work, "prefs")
+            os.makedirs(prefs)
+        self.orca_log = os.path.join(work, "orca.log")
+        namespace, why_not = own_pid_namespace()
+        if namespace is None:
+            self._share_orca_with_the_machine(why_not)
+        self.spawn([*(namespace or []), "orca", "-u", prefs, "--debug-file=" + self.orca_log],
+                   kill=namespace is not None, env=dict(env, NO_AT_BRIDGE="1"),
+                   stdout=self.log("orca.stdout"), stderr=subprocess.STDOUT)
+        speech = Speech(spoken, idle)
+        if not wait_for(speech.lines, 60, idle=idle):
+            fail("Orca said nothing within 60 s; it printed: %r\n%s" % (
+                self.read_log("orca.stdout")[-500:], self.orca_log_end()))
+        return speech
+
+    def orca_log_end(self, lines=25):
+        """The end of Orca's debug log: what it was doing when a test stopped hearing it."""
+        try:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as f:
+                return "--- orca.log (end) ---\n" + "".join(f.readlines()[-lines:]) + "\n"
+        except (AttributeError, FileNotFoundError):
+            return "Orca wrote no log\n"
+
+    def _share_orca_with_the_machine(self, why_not):
+        """Where no namespace can be had, Orca refuses to start beside another of this user:
+        another tree's test is waited for on a lock, anything else skips the test (and fails
+        it under CI, which must hear Orca)."""
+        lock = machine_lock("orca")
+        lock.__enter__()
+        self.releases.append(lambda: lock.__exit__(None, None, None))
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                stdout=subprocess.PIPE, text=True).stdout.split()
+        if others:
+            what = (f"another Orca of this user runs (pid {' '.join(others)}) and this machine "
+                    f"gives the test's Orca no PID namespace of its own ({why_not})")
+            if in_ci():
+                fail(what)
+            print(f"SKIP: {what}", flush=True)
+            raise Stop(SKIP)
 
     def read_log(self, name):
         try:
@@ -441,7 +649,8 @@ class Session:
         message boxes black."""
         data = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env,
                               stdout=subprocess.PIPE, check=True, timeout=30).stdout
-        return Image.from_xwd(data)
+        self.last_image = Image.from_xwd(data)
+        return self.last_image
 
     def settled_image(self, window, timeout=60):
         """What a window shows once it has been painted and holds still: mapped is not yet
@@ -460,13 +669,83 @@ class Session:
         """The screen, or the part of it in rect = (x, y, width, height)."""
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env,
                               stdout=subprocess.PIPE, check=True, timeout=30).stdout
-        return Image.from_xwd(data, rect)
+        self.last_image = Image.from_xwd(data, rect)
+        return self.last_image
+
+
+_namespace = None
+
+
+def own_pid_namespace():
+    """(command prefix, None) that runs a program as the first process of a PID namespace of
+    its own, with a /proc that shows that namespace only, killed with everything in it when the
+    prefix's process is killed; or (None, why) where this machine allows none. Root makes one
+    directly; anyone else inside a user namespace that maps them to themselves."""
+    global _namespace
+    if _namespace is None:
+        command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.getuid() != 0:
+            command[1:1] = ["--user", "--map-current-user"]
+        if not shutil.which("unshare"):
+            _namespace = (None, "no unshare")
+        else:
+            tried = subprocess.run([*command, "true"], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+            _namespace = ((command + ["--"], None) if tried.returncode == 0 else
+                          (None, "unshare: " + tried.stderr.decode("utf-8", "replace").strip()))
+    return _namespace
+
+
+class Speech:
+    """What the screen reader has spoken so far, one utterance a line."""
+
+    def __init__(self, path, idle=time.sleep):
+        self.path = path
+        self.idle = idle  # what runs while waiting (wait_for's idle)
+        self.seen = 0  # lines already matched by an earlier expectation
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def text(self):
+        return "".join(line + "\n" for line in self.lines())
+
+    def expect(self, what, *parts, seconds=5.0):
+        """Waits for the parts, spoken in one utterance or the one after, after the last match;
+        a check. Gives what was heard, or "".
+
+        Orca speaks the text as it was given, in the compatibility forms of its characters:
+        a full-width letter as the letter, an ideographic space as a space."""
+        wanted = [unicodedata.normalize("NFKC", part) for part in parts]
+
+        def found():
+            lines = self.lines()
+            for i in range(self.seen, len(lines)):
+                for heard in (lines[i], " ".join(lines[i:i + 2])):
+                    heard = unicodedata.normalize("NFKC", heard)
+                    if all(part in heard for part in wanted):
+                        return (i + 1, heard)
+            return None
+        match = wait_for(found, seconds, idle=self.idle)
+        if not check(match is not None, "spoken: %s %r" % (what, parts)):
+            lines = self.lines()
+            print("    heard since the last match: %r" % lines[self.seen:][-6:], flush=True)
+            return ""
+        self.seen = match[0]
+        return match[1]
 
 
 def stop(process):
     """Ends a process a script started: asked first, killed if it does not go."""
     if process.poll() is None:
-        process.terminate()
+        if getattr(process, "kill_at_once", False):
+            process.kill()
+        else:
+            process.terminate()
     try:
         process.wait(timeout=10)
     except subprocess.TimeoutExpired:
@@ -511,6 +790,17 @@ class Image:
 
     def count(self, predicate):
         return sum(1 for row in self.pixels for p in row if predicate(p))
+
+    def save_png(self, path):
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data
+                    + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+        raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.pixels)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n"
+                    + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0,
+                                                 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
     def save_ppm(self, path):
         with open(path, "wb") as f:

@@ -31,7 +31,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+# Ended from outside by a signal: what the session was doing is told too.
+trap 'echo "FAIL ended by a signal"; failures=$((failures + 1)); finish' INT TERM HUP
 
 ok() { echo "ok   $*"; }
 
@@ -46,13 +47,34 @@ check() {
     fi
 }
 
-# What the servers and the program said, for a failure.
+# Why a script failed, as far as its desktop can tell: the screen as it is now (a PNG file)
+# and the windows on it, and the end of what the servers and the program wrote; kept in a
+# folder of EAPPROX_FAILED_DIR (ctest names one in the build tree) or of the temporary folder.
 show_logs() {
+    kept=$(mkdir -p "${EAPPROX_FAILED_DIR:-${TMPDIR:-/tmp}}" &&
+        mktemp -d "${EAPPROX_FAILED_DIR:-${TMPDIR:-/tmp}}/$(basename "$0" .sh)-XXXXXX") || kept=
+    echo "--- the session at the failure${kept:+ (kept in $kept)} ---"
+    if [ -n "${DISPLAY:-}" ] && [ -n "${xvfb:-}" ] && kill -0 "$xvfb" 2>/dev/null; then
+        if [ -n "$kept" ] && command -v xwd >/dev/null && command -v convert >/dev/null &&
+            xwd -root -silent 2>/dev/null | convert xwd:- "$kept/screen-at-failure.png" 2>/dev/null
+        then
+            echo "the screen at the failure: $kept/screen-at-failure.png"
+        fi
+        if command -v xdotool >/dev/null; then
+            echo "windows on the screen:"
+            for id in $(xdotool search --onlyvisible --name . 2>/dev/null | head -n 20); do
+                echo "  $id '$(xdotool getwindowname "$id" 2>/dev/null)'" \
+                    "$(xdotool getwindowgeometry "$id" 2>/dev/null | tr -s '\n ' '  ')"
+            done
+        fi
+    fi
     for log in "$work"/*.log; do
         [ -s "$log" ] || continue
-        echo "  $(basename "$log"):"
-        tail -n 15 "$log" | sed 's/^/    /'
+        [ -z "$kept" ] || cp "$log" "$kept/"
+        echo "--- $(basename "$log") (end) ---"
+        tail -n 30 "$log"
     done
+    echo "--- end of the session's report ---"
 }
 
 finish() {

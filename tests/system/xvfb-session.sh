@@ -16,6 +16,9 @@ require Xvfb dbus-run-session dbus-send timeout
 # -noreset: what a client leaves on the root window (the desktop's resources) stays there when
 # it disconnects, as it does on a desktop whose window manager keeps the server busy.
 start_xvfb -noreset
+# Whoever measures the server's own CPU finds it by this, not among the machine's other Xvfbs.
+EAPPROX_XVFB_PID=$xvfb
+export EAPPROX_XVFB_PID
 # No sound server: the program must do without one.
 private_session
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS

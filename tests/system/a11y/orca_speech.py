@@ -22,59 +22,6 @@ MIDDLE = T.caption(max((name for name in T.of_kind("OptionButton")
 COUNT_LABEL, VALUE_LABEL = LABELS
 
 
-class Speech:
-    """What Orca has spoken so far, one utterance a line."""
-
-    def __init__(self, path):
-        self.path = path
-        self.seen = 0  # lines already matched by an earlier expectation
-
-    def lines(self):
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as f:
-                return [line.rstrip("\n") for line in f]
-        except FileNotFoundError:
-            return []
-
-    def expect(self, what, *parts, seconds=5.0):
-        """Waits for the parts, spoken in one utterance or the one after, after the last match.
-
-        Orca speaks the text as it was given, in the compatibility forms of its characters:
-        a full-width letter as the letter, an ideographic space as a space."""
-        wanted = [unicodedata.normalize("NFKC", part) for part in parts]
-
-        def found():
-            lines = self.lines()
-            for i in range(self.seen, len(lines)):
-                for heard in (lines[i], " ".join(lines[i:i + 2])):
-                    heard = unicodedata.normalize("NFKC", heard)
-                    if all(part in heard for part in wanted):
-                        return (i + 1, heard)
-            return None
-        match = wait_for(found, seconds)
-        if not check(match is not None, "spoken: %s %r" % (what, parts)):
-            return ""
-        self.seen = match[0]
-        return match[1]
-
-
-def write_speech_config(home, config_home, spoken):
-    # No sound card: the synthesizer's audio goes to libao's null device, never heard.
-    with open(os.path.join(home, ".libao"), "w") as f:
-        f.write("default_driver=null\n")
-    config = os.path.join(config_home, "speech-dispatcher")
-    os.makedirs(os.path.join(config, "modules"))
-    with open(os.path.join(config, "speechd.conf"), "w") as f:
-        f.write('AddModule "textfile" "sd_generic" "textfile.conf"\n'
-                'DefaultModule textfile\n'
-                'AudioOutputMethod "libao"\n'
-                'LanguageDefaultModule "en" "textfile"\n')
-    with open(os.path.join(config, "modules", "textfile.conf"), "w") as f:
-        f.write('GenericExecuteSynth "printf \'%%s\\\\n\' \'$DATA\' >> %s"\n'
-                'GenericLanguage "en" "en" "utf-8"\n'
-                'AddVoice "en" "MALE1" "default"\n' % spoken)
-
-
 def focused(app):
     for item in descendants(app):
         if item.getState().contains(pyatspi.STATE_FOCUSED):
@@ -100,46 +47,8 @@ def tab_to(app, name, most=8):
     return item is not None and item.name == name
 
 
-def run(s, work):
-    spoken = os.path.join(work, "spoken.txt")
-    config = os.path.join(work, "config")
-    write_speech_config(work, config, spoken)
-    # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
-    env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    env.pop("LANGUAGE", None)
-
-    # The session says that a screen reader is on, as a desktop does when one is enabled.
-    subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus",
-                    "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                    "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
-                   check=True)
-    # Orca does not start while another Orca of this user runs anywhere on the machine: one of
-    # a test that knows no lock is waited for, one that stays is named.
-    def others():
-        return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                              stdout=subprocess.PIPE, text=True).stdout.split()
-    harness.wait_for(lambda: not others(), 60, every=0.5)
-    if not check(not others(), "no other Orca of this user runs (%s)" % " ".join(others())):
-        return
-    # Orca gives up on a speech server that it has to start itself and that is slow to come.
-    s.spawn(["speech-dispatcher", "-s", "-t", "0"], env=env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-    if not check(wait_for(lambda: os.path.exists(socket)), "speech-dispatcher is listening"):
-        return
-    prefs = os.path.join(work, "orca")
-    os.makedirs(prefs)
-    s.spawn(["orca", "-u", prefs, "--debug-file=" + os.path.join(work, "orca.log")],
-            env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    speech = Speech(spoken)
-    if not check(wait_for(speech.lines, 40), "Orca runs and speaks"):
-        # What Orca was doing instead: the end of its own log.
-        try:
-            with open(os.path.join(work, "orca.log"), encoding="utf-8", errors="replace") as f:
-                sys.stdout.write("--- orca.log (end) ---\n" + "".join(f.readlines()[-25:]))
-        except FileNotFoundError:
-            print("Orca wrote no log")
-        return
+def run(s):
+    speech = s.start_orca(idle=pump)
 
     program_process = start_program(s, program_environment(s))
     app = wait_for(lambda: find_application(program_process.pid))
@@ -236,19 +145,18 @@ def run(s, work):
 
 
 def main():
-    harness.require("orca", "speech-dispatcher", "xdotool", "pgrep")
-    work = tempfile.mkdtemp(prefix="orca-speech-")
-    try:
-        with harness.machine_lock("orca"), session() as s:
-            run(s, work)
-    finally:
-        if failures and os.path.exists(os.path.join(work, "spoken.txt")):
-            with open(os.path.join(work, "spoken.txt"), encoding="utf-8") as f:
-                sys.stdout.write("--- spoken (on failure) ---\n" + f.read())
-        if os.environ.get("EAPPROX_KEEP_SPEECH"):
-            print("kept: " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+    harness.require("xdotool")
+    with session() as s:
+        try:
+            run(s)
+        finally:
+            if failures and hasattr(s, "orca_log"):
+                sys.stdout.write("--- spoken (on failure) ---\n" + harness.Speech(
+                    os.path.join(s.work, "orca", "spoken.txt")).text() + s.orca_log_end())
+            if os.environ.get("EAPPROX_KEEP_SPEECH"):
+                kept = tempfile.mkdtemp(prefix="orca-speech-")
+                shutil.copytree(os.path.join(s.work, "orca"), kept, dirs_exist_ok=True)
+                print("kept: " + kept)
 
 
 if __name__ == "__main__":
