@@ -5,6 +5,10 @@
   const screen = document.getElementById("screen");
   const canvas = document.getElementById("window");
   const ended = document.getElementById("ended");
+  // Qt focuses its canvas as it starts. The canvas is only seen: the elements the program lays
+  // over it hold the focus and hand the keys on, and a screen reader that found its place at the
+  // canvas would lose the control the program focused (it reads the window's first instead).
+  canvas.focus = function () {};
   document.getElementById("reload").addEventListener("click", () => location.reload());
   function say(text) {
     status.hidden = false;
