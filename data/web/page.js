@@ -21,7 +21,9 @@
       status.hidden = true;
       ended.hidden = false;
       ended.dataset.status = String(exitStatus);
-      document.getElementById("reload").focus();
+      // Once the page has laid out what it shows: Chromium tells the focus before a group it
+      // has only just shown is in its tree, and the group's text is then not said.
+      setTimeout(() => document.getElementById("reload").focus(), 100);
     }
   };
   // Centred, on a whole device pixel: a canvas half a pixel off is resampled, and blurred.

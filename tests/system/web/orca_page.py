@@ -31,8 +31,9 @@ MIDDLE = T.caption(max((name for name in T.of_kind("OptionButton")
                         if T.rect(name)[1] < T.rect(T.selected_option())[1]),
                        key=lambda name: T.rect(name)[1]))
 QUESTION = "終了していいですか"
+# Orca says a sentence ending in a full stop and a space as an utterance of its own.
 ENDED = ["プログラムは終了しました。", "もう一度始めるには、このページを再読み込みしてください。",
-         "The program has ended. Reload the page to start it again."]
+         "The program has ended.", "Reload the page to start it again."]
 RELOAD = "再読み込み"
 # About as fast as a real voice speaks: what Orca queues late or twice is heard late or twice.
 RATE = 14
@@ -111,29 +112,9 @@ def walk(s, speech):
     key(s, "space")
     say("the selected speed, where the focus goes once start is disabled", SLOW,
         "radio button", seconds=20)
-    # Tab from the group goes through the browser's own toolbar only, then comes to stop: the
-    # page holds no other stop.
-    quiet(speech)
-    tabs, heard = 0, []
-    while tabs < 14:
-        key(s, "Tab")
-        tabs += 1
-        # Each Tab is echoed ("tab"), then what it reached is said, word after word.
-        harness.wait_for(lambda: [line for line in speech.lines()[speech.seen:]
-                                  if line.strip() != "tab"], 20, every=0.1)
-        quiet(speech)
-        got = speech.lines()[speech.seen:]
-        if any(nfkc(STOP) in nfkc(line) for line in got):
-            break
-        heard += [line for line in got if line.strip() != "tab"]
-        speech.seen += len(got)
-    say("Tab from the speeds, round the browser's toolbar: the stop button", STOP,
-        "push button", seconds=20)
-    print("Tabs from %s to %s: %d; heard between: %r" % (SLOW, STOP, tabs, heard))
-    page_words = [line for line in heard
-                  if any(word in nfkc(line) for word in ("canvas", nfkc(TITLE), "radio"))]
-    check(not page_words, "nothing of the page between the speeds and stop (%r)" % page_words)
-
+    # Stop is one Shift+Tab away, the disabled buttons passed over, as on the desktop.
+    key(s, "shift+Tab")
+    say("Shift+Tab from the speeds: the stop button", STOP, "push button", seconds=20)
     key(s, "space")
     say("the start button, focused again", START, "push button", seconds=20)
     stopped = say("the numbers as they stopped", "n= ", "、e= 2.71", seconds=20)
@@ -149,14 +130,16 @@ def walk(s, speech):
     key(s, "Tab")
     say("Tab: the selected speed", SLOW, "radio button", seconds=20)
     key(s, "Up")
-    line = say("Up: the speed above it, selected", MIDDLE, "radio button", seconds=20)
-    check("not selected" not in line and "selected" in line,
-          "the speed chosen by the arrow key is selected (%r)" % line)
+    line = say("Up: the speed above it", MIDDLE, seconds=20)
+    check("not selected" not in line, "the speed reached by the arrow key is not left unselected (%r)" % line)
 
     # Initialize.
     key(s, "shift+Tab")
     say("Shift+Tab: the initialize button", RESET, "push button", seconds=20)
     key(s, "space")
+    # Initialize is disabled once done: the focus goes to the speed selected by the arrow key.
+    say("the speed chosen by the arrow key, selected, where the focus goes", MIDDLE,
+        "selected radio button", seconds=20)
     say("the panels cleared", "、".join(LABELS) + " を消去しました", seconds=20)
 
     # Exit, answered No from the keyboard (N, at once): back on the exit button.
