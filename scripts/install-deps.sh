@@ -31,7 +31,7 @@ pulseaudio-utils python3-mpmath"
 # for the tests. Node and npm are not Debian's: emscripten, the core's tests and the browser
 # tests take the node on PATH (18 or later), and npm installs puppeteer-core for the tests.
 WEB="emscripten qt6-base-dev qt6-base-dev-tools cmake ninja-build perl dpkg-dev python3-fonttools
-zip fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n chromium python3-mpmath"
+zip fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n chromium firefox-esr openbox python3-mpmath"
 
 case "${1:-build}" in
 build) WANT="$BUILD" ;;

@@ -5,6 +5,10 @@
   const screen = document.getElementById("screen");
   const canvas = document.getElementById("window");
   const ended = document.getElementById("ended");
+  // Qt focuses its canvas as it starts. The canvas is only seen: the elements the program lays
+  // over it hold the focus and hand the keys on, and a screen reader that found its place at the
+  // canvas would lose the control the program focused (it reads the window's first instead).
+  canvas.focus = function () {};
   document.getElementById("reload").addEventListener("click", () => location.reload());
   function say(text) {
     status.hidden = false;
@@ -17,7 +21,9 @@
       status.hidden = true;
       ended.hidden = false;
       ended.dataset.status = String(exitStatus);
-      document.getElementById("reload").focus();
+      // Once the page has laid out what it shows: Chromium tells the focus before a group it
+      // has only just shown is in its tree, and the group's text is then not said.
+      setTimeout(() => document.getElementById("reload").focus(), 100);
     }
   };
   // Centred, on a whole device pixel: a canvas half a pixel off is resampled, and blurred.

@@ -487,13 +487,16 @@ class Session:
             make_wine_prefix(self.prefix, self.env)
 
     # -- a screen reader ------------------------------------------------------------------------
-    def start_orca(self, prefs=None, idle=time.sleep):
+    def start_orca(self, prefs=None, idle=time.sleep, rate=None):
         """Orca, reading this desktop in English, with speech-dispatcher writing each utterance
         to a file instead of a sound card; returns that Speech once Orca has said something.
         Needs the D-Bus session (dbus=True). Orca runs in a PID namespace of its own, so that
         another Orca of the same user on this machine (a blind developer's own, another tree's
         test) neither stops it from starting nor is seen by it. `prefs` is Orca's settings
-        folder (a fresh one by default); idle(every) runs while waiting, as for wait_for."""
+        folder (a fresh one by default); idle(every) runs while waiting, as for wait_for.
+        With `rate` (characters a second) each utterance takes as long as a voice of that rate
+        takes to say it: Orca queues what it says and never cuts it short, so what comes late
+        or twice is heard late or twice, as a listener hears it."""
         require("orca", "speech-dispatcher")
         work = os.path.join(self.work, "orca")
         config = os.path.join(work, "config")
@@ -509,9 +512,21 @@ class Session:
                     'LanguageDefaultModule "en" "textfile"\n')
         with open(os.path.join(config, "speech-dispatcher", "modules", "textfile.conf"),
                   "w") as f:
-            f.write('GenericExecuteSynth "printf \'%%s\\\\n\' \'$DATA\' >> %s"\n'
+            if rate is None:
+                synth = "printf '%%s\\\\n' '$DATA' >> %s" % spoken
+            else:
+                voice = os.path.join(work, "voice.sh")
+                with open(voice, "w") as v:
+                    v.write("#!/bin/sh\n"
+                            "printf '%%s\\n' \"$1\" >> %s\n"
+                            "n=$(printf %%s \"$1\" | wc -m)\n"
+                            "sleep \"$(awk -v n=\"$n\" 'BEGIN { printf \"%%.2f\", 0.2 + n / %g }')\"\n"
+                            % (spoken, rate))
+                os.chmod(voice, 0o755)
+                synth = "%s '$DATA'" % voice
+            f.write('GenericExecuteSynth "%s"\n'
                     'GenericLanguage "en" "en" "utf-8"\n'
-                    'AddVoice "en" "MALE1" "default"\n' % spoken)
+                    'AddVoice "en" "MALE1" "default"\n' % synth)
         # Orca's own words ("push button", "selected") in English, whatever the machine's locale.
         env = dict(self.env, XDG_CONFIG_HOME=config, HOME=work, LANG="C.UTF-8",
                    LC_ALL="C.UTF-8")

@@ -57,14 +57,18 @@ function print(node, depth = 0) {
 
 // The window's part of the tree: the region, its buttons, options and panels, the live region.
 function windowOf(tree) {
-  const region = [...walk(tree)].find((n) => n.role === 'region' && n.name === title.trim());
+  const region = [...walk(tree)].find((n) => n.role === 'region' && n.name.startsWith(title.trim()));
   if (!region)
     return null;
   const inside = [...walk(region)];
   const buttons = Object.fromEntries(inside.filter((n) => n.role === 'button').map((n) => [n.name, n]));
   const group = inside.find((n) => n.role === 'radiogroup');
   const options = group ? group.children.filter((n) => n.role === 'radio') : [];
-  const panels = Object.fromEntries(inside.filter((n) => n.role === 'LabelText').map((n) => [n.description, n]));
+  // Each panel named by its caption and its number ("ｎ＝ 40613"), keyed by the caption.
+  const panels = Object.fromEntries(inside.filter((n) => n.role === 'LabelText').map((n) => {
+    const [caption, ...number] = n.name.split(' ');
+    return [caption, { ...n, value: number.join(' ') }];
+  }));
   const live = [...walk(tree)].find((n) => n.live === 'polite' && n.role === 'status' &&
                                           !inside.includes(n) && n.name !== '読み込み中…');
   const focused = [...walk(tree)].find((n) => n.focused && n.role !== 'RootWebArea');
@@ -92,7 +96,16 @@ await withPage(folder, async ({ page, messages }) => {
   console.log('The accessibility tree at start-up:');
   print(w.region);
   print(w.live);
-  check(w.region.description === FORMULA, `the window is described by its formula (${w.region.description})`);
+  check(w.region.name === `${title.trim()} ${FORMULA}`,
+        `the window is named by its title and its formula, as a screen reader says them (${w.region.name})`);
+  const canvasState = await page.evaluate(() => {
+    const c = document.getElementById('window');
+    return { tabIndex: c.tabIndex, editable: c.isContentEditable, hidden: c.getAttribute('aria-hidden'),
+             focused: document.activeElement === c };
+  });
+  check(canvasState.tabIndex < 0 && !canvasState.editable && canvasState.hidden === 'true' && !canvasState.focused,
+        `the canvas is no stop of the Tab order, not editable, hidden from the reader (${JSON.stringify(canvasState)})`);
+  check(![...walk(await axTree(cdp))].some((n) => n.role === 'canvas'), 'no canvas in the accessibility tree');
   check(JSON.stringify(Object.keys(w.buttons)) === JSON.stringify([STOP, START, EXIT, RESET]),
         `the buttons in the window's tab order: ${Object.keys(w.buttons)}`);
   checkStates(w, { [START]: true, [STOP]: false, [EXIT]: true, [RESET]: false }, 'at start-up');
@@ -101,8 +114,8 @@ await withPage(folder, async ({ page, messages }) => {
         `the speed options from the top: ${w.options.map((o) => o.name)}`);
   check(w.options.every((o) => o.checked === (o.name === '低\u3000速')), 'at start-up 低　速 is selected');
   check(Object.keys(w.panels).sort().join() === ['ｅ＝', 'ｎ＝'].sort().join() &&
-        Object.values(w.panels).every((p) => p.name === ''),
-        'two empty panels described by their labels ｎ＝ and ｅ＝');
+        Object.values(w.panels).every((p) => p.value === ''),
+        'two empty panels named by their captions ｎ＝ and ｅ＝');
   check(w.live && w.live.name === '', 'a polite live region, silent so far');
   check(w.focused && w.focused.name === START && (await windowFocus(page)) === 'Command1',
         'the focus is on 計算開始, in the page as in the window');
@@ -191,8 +204,8 @@ await withPage(folder, async ({ page, messages }) => {
   w = await read();
   check(w.live.name === expected || w.live.children.some((c) => c.name === expected),
         'the live region\'s text is in the accessibility tree');
-  check(w.panels['ｎ＝'].name === String(stopped.count) && w.panels['ｅ＝'].name === stopped.shown,
-        `the panels are named by their numbers: ${w.panels['ｎ＝'].name}, ${w.panels['ｅ＝'].name}`);
+  check(w.panels['ｎ＝'].value === String(stopped.count) && w.panels['ｅ＝'].value === stopped.shown,
+        `the panels are named by their captions and numbers: ${w.panels['ｎ＝'].name}, ${w.panels['ｅ＝'].name}`);
   checkStates(w, { [START]: true, [STOP]: false, [EXIT]: true, [RESET]: true }, 'stopped');
   console.log('The accessibility tree after the stop:');
   print(w.region);
@@ -203,7 +216,7 @@ await withPage(folder, async ({ page, messages }) => {
   await waitFor('the clearing told', async () => (await liveText(page)) === 'ｎ＝、ｅ＝ を消去しました', 5000);
   check((await reading(page)).count === 0, '初期化 activated from the page set the count back to 0');
   w = await read();
-  check(Object.values(w.panels).every((p) => p.name === ''), 'the panels are empty again');
+  check(Object.values(w.panels).every((p) => p.value === ''), 'the panels are empty again');
   checkStates(w, { [START]: true, [STOP]: false, [EXIT]: true, [RESET]: false }, 'after 初期化');
 
   // The exit question is a dialog of its own over the window, which is out of reach meanwhile;
@@ -211,25 +224,25 @@ await withPage(folder, async ({ page, messages }) => {
   await click(page, centre(controls.Command3));
   const box = await waitFor('the exit question in the tree', async () => {
     const tree = await axTree(cdp);
-    const dialog = [...walk(tree)].find((n) => n.role === 'alertdialog');
+    const dialog = [...walk(tree)].find((n) => n.role === 'dialog');
     return dialog ? { tree, dialog } : null;
   }, 5000);
   console.log('The accessibility tree with the exit question:');
   print(box.tree);
   const answers = box.dialog.children.filter((n) => n.role === 'button');
   check(box.dialog.name === title.trim() && box.dialog.description === '終了していいですか？',
-        `the question is an alert dialog named by its title and described by its text (${box.dialog.description})`);
+        `the question is a dialog named by its title and described by its text (${box.dialog.description})`);
   check(JSON.stringify(answers.map((b) => b.name)) === JSON.stringify(['はい(Y)', 'いいえ(N)']) &&
         answers[0].focused, 'its buttons はい and いいえ, はい focused');
   check(!windowOf(box.tree), 'the window\'s elements are out of reach under the question');
   await page.keyboard.press('Tab');
   await waitFor('いいえ focused', async () => {
-    const dialog = [...walk(await axTree(cdp))].find((n) => n.role === 'alertdialog');
+    const dialog = [...walk(await axTree(cdp))].find((n) => n.role === 'dialog');
     return dialog && dialog.children.find((n) => n.name === 'いいえ(N)')?.focused;
   }, 5000);
   await page.keyboard.press('Space');
   w = await waitFor('the window back', read, 5000);
-  check(![...walk(await axTree(cdp))].some((n) => n.role === 'alertdialog'), 'いいえ: the question is gone');
+  check(![...walk(await axTree(cdp))].some((n) => n.role === 'dialog'), 'いいえ: the question is gone');
   await waitFor('the focus back on 終　了', async () => (await read()).focused?.name === EXIT &&
                 (await windowFocus(page)) === 'Command3', 5000);
   check(true, 'いいえ: the focus is back on 終　了, in the page as in the window');

@@ -20,4 +20,5 @@ void AccessibilityBridge::install()
         if (QPlatformAccessibility* accessibility = integration->accessibility())
             accessibility->setActive(true);
     QAccessible::installUpdateHandler(&PageMirror::accessibilityUpdate);
+    PageMirror::quietCanvases();
 }

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <emscripten/bind.h>
 
@@ -88,6 +90,52 @@ void setPlace(val& element, const QRect& rect)
     style.set("height", pixels(rect.height()));
 }
 
+// Text that names an element (aria-labelledby) without being read or seen on its own.
+val namingText(val& doc, const std::string& id, const QString& s)
+{
+    val span = doc.call<val>("createElement", std::string("span"));
+    span.set("id", id);
+    span.set("hidden", true);
+    span.set("textContent", text(s));
+    return span;
+}
+
+// The canvases Qt draws in, as the platform leaves them.
+std::vector<val> qtCanvases()
+{
+    std::vector<val> found;
+    for (const char* property : {"qtContainerElements", "qtCanvasElements"}) {
+        const val elements = val::module_property(property);
+        if (elements.isUndefined() || elements.isNull())
+            continue;
+        for (int i = 0; i < elements["length"].as<int>(); ++i) {
+            val element = elements[i];
+            if (element["tagName"].as<std::string>() != "CANVAS")
+                element = element.call<val>("querySelector", std::string("canvas"));
+            if (!element.isNull() && !element.isUndefined())
+                found.push_back(element);
+        }
+    }
+    return found;
+}
+
+// Qt's key for a key the page hands on to the window: a letter or digit, with or without Alt
+// (a box's answers, Y and N, and their mnemonics), and Escape; 0 for any other, which the page
+// handles itself (Tab, Space, Enter, the arrows among options) or leaves to the browser.
+int qtKeyOf(const val& event)
+{
+    if (event["ctrlKey"].as<bool>() || event["metaKey"].as<bool>())
+        return 0;
+    const std::string code = event["code"].as<std::string>();
+    if (event["key"].as<std::string>() == "Escape")
+        return Qt::Key_Escape;
+    if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
+        return Qt::Key_A + (code[3] - 'A');
+    if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '0' && code[5] <= '9')
+        return Qt::Key_0 + (code[5] - '0');
+    return 0;
+}
+
 void listen(val& element, const char* type)
 {
     element.call<void>("addEventListener", std::string(type),
@@ -157,9 +205,30 @@ void PageMirror::pageEvent(val event)
     const val dataset = event["currentTarget"]["dataset"];
     const int serial = std::stoi(dataset["eapproxMirror"].as<std::string>());
     const int index = std::stoi(dataset["eapproxItem"].as<std::string>());
+    const std::string type = event["type"].as<std::string>();
     for (PageMirror* mirror : mirrors())
-        if (mirror->serial_ == serial)
-            mirror->elementEvent(index, event["type"].as<std::string>());
+        if (mirror->serial_ == serial) {
+            if (type != "keydown")
+                mirror->elementEvent(index, type);
+            else if (mirror->keyPressed(index, event))
+                event.call<void>("preventDefault");
+            return;
+        }
+}
+
+void PageMirror::quietCanvases()
+{
+    // Qt makes its canvas editable (for the clipboard's events) and focuses it: a screen reader
+    // would meet an unnamed, editable stop of the Tab order that says nothing, and take it for a
+    // text field. The keys reach the window through the mirror's elements instead.
+    val active = document()["activeElement"];
+    for (val canvas : qtCanvases()) {
+        canvas.set("contentEditable", std::string("false"));
+        canvas.set("tabIndex", -1);
+        canvas.call<void>("setAttribute", std::string("aria-hidden"), std::string("true"));
+        if (canvas.strictlyEquals(active))
+            canvas.call<void>("blur");
+    }
 }
 
 void PageMirror::pageResized(val)
@@ -185,6 +254,16 @@ PageMirror::PageMirror(QWidget& window)
 PageMirror::~PageMirror()
 {
     std::erase(mirrors(), this);
+    // The page's focus goes straight back to the window below, to the control that has its
+    // focus, before this window's elements go: else it falls to the page itself for a moment,
+    // and a screen reader reads the page.
+    if (root_.call<bool>("contains", document()["activeElement"]) && !mirrors().empty()) {
+        PageMirror* below = mirrors().back();
+        below->inert_ = false;
+        below->root_.set("inert", false);
+        if (QWidget* focus = below->model_.window().focusWidget())
+            below->followFocus(focus);
+    }
     root_.call<void>("remove");
     live_.call<void>("remove");
     // Its window hidden or gone: once the platform is done with it, the activation goes back
@@ -214,18 +293,29 @@ void PageMirror::build()
 
     root_ = doc.call<val>("createElement", std::string("div"));
     root_.set("id", prefix + "window");
+    // A box is a dialog, not an alert dialog: Chromium tells an alert dialog as an alert, which
+    // a screen reader reads whole as it appears and again as the focus enters it; a dialog is
+    // read once, by its name and text, with the focused button, as a box on the desktop.
     root_.call<void>("setAttribute", std::string("role"),
-                     std::string(role == QAccessible::AlertMessage ? "alertdialog"
-                                 : dialog                          ? "dialog"
-                                                                   : "region"));
-    if (dialog)
-        root_.call<void>("setAttribute", std::string("aria-modal"), std::string("true"));
-    setAttribute(root_, "aria-label", model_.windowName().trimmed());
-    setAttribute(root_, "aria-description", model_.windowDescription());
+                     std::string(dialog ? "dialog" : "region"));
+    // Not aria-modal: the window below is inert meanwhile, which is what the box's modality
+    // is; Chromium, told of a modal box as well, takes the box out of its tree and puts it in
+    // again, and a screen reader reads it at each of those.
+    // Named by its title and its description, as a screen reader says a window on the desktop:
+    // a description of its own is not spoken by every screen reader.
+    QStringList naming;
+    for (const auto& [suffix, s] : {std::pair{"name", model_.windowName().trimmed()},
+                                    std::pair{"description", model_.windowDescription()}})
+        if (!s.isEmpty()) {
+            root_.call<void>("appendChild", namingText(doc, prefix + suffix, s));
+            naming << QString::fromStdString(prefix + suffix);
+        }
+    setAttribute(root_, "aria-labelledby", naming.join(u' '));
     makeTransparent(root_);
     root_["style"].set("overflow", std::string("visible"));
 
     QStringList texts;
+    val firstControl = val::null();
     const std::vector<MirrorItem>& items = model_.items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MirrorItem& item = items[i];
@@ -246,12 +336,20 @@ void PageMirror::build()
             // option and the arrow keys move among them, as in the window.
             element.set("name", prefix + std::to_string(item.group));
             break;
-        case Kind::Text:
-            // A label, as the panel is on the desktop: named by its number, described by the
-            // caption beside it; the number is also its text, for reading the page as text.
+        case Kind::Text: {
+            // A label, as the panel is on the desktop, named by the caption beside it and its
+            // number (ｎ＝ 40613); the number is also its text, for reading the page as text.
             element = doc.call<val>("createElement", std::string("label"));
-            texts << QString::fromStdString(prefix) + QString::number(i);
+            const std::string id = prefix + std::to_string(i);
+            texts << QString::fromStdString(id);
+            val caption = namingText(doc, id + "-caption", item.description);
+            root_.call<void>("appendChild", caption);
+            captions_.resize(i + 1, val::null());
+            captions_[i] = caption;
+            element.call<void>("setAttribute", std::string("aria-labelledby"),
+                               id + "-caption " + id);
             break;
+        }
         }
         element.set("id", prefix + std::to_string(i));
         val dataset = element["dataset"];
@@ -262,12 +360,20 @@ void PageMirror::build()
         if (item.kind == Kind::Button) {
             listen(element, "click");
             listen(element, "focus");
+            listen(element, "keydown");
         } else if (item.kind == Kind::Option) {
             listen(element, "change");
             listen(element, "focus");
+            listen(element, "keydown");
         }
         val parent = item.group >= 0 ? elements_.at(static_cast<std::size_t>(item.group)) : root_;
-        parent.call<void>("appendChild", element);
+        // A box's text comes before its buttons, as it is read on the desktop.
+        if (dialog && item.kind == Kind::Text && !firstControl.isNull())
+            parent.call<void>("insertBefore", element, firstControl);
+        else
+            parent.call<void>("appendChild", element);
+        if (item.kind != Kind::Text && firstControl.isNull())
+            firstControl = element;
         elements_.push_back(element);
         apply(static_cast<int>(i), MirrorModel::AllChanged);
     }
@@ -289,6 +395,19 @@ void PageMirror::build()
     val container = canvas_.isNull() ? val::null() : canvas_["parentElement"];
     if (container.isNull())
         container = doc["body"];
+    // Boxes come and go in a place of their own, made once: Chromium, when the children of the
+    // window's own parent change as a box opens (the window turning inert, the box added), takes
+    // the box out of its tree and adds it again, and a screen reader reads it each time.
+    if (dialog) {
+        const std::string id = "eapprox-boxes";
+        val boxes = doc.call<val>("getElementById", id);
+        if (boxes.isNull()) {
+            boxes = doc.call<val>("createElement", std::string("div"));
+            boxes.set("id", id);
+            container.call<void>("appendChild", boxes);
+        }
+        container = boxes;
+    }
     container.call<void>("appendChild", root_);
     container.call<void>("appendChild", live_);
     place();
@@ -313,11 +432,15 @@ void PageMirror::apply(int index, int changes)
     if (changes & MirrorModel::NameChanged) {
         if (item.kind == Kind::Button || item.kind == Kind::Text)
             element.set("textContent", text(item.name));
-        if (item.kind != Kind::Button)
+        if (item.kind == Kind::Option || item.kind == Kind::OptionGroup)
             setAttribute(element, "aria-label", item.name);
     }
-    if (changes & MirrorModel::DescriptionChanged)
-        setAttribute(element, "aria-description", item.description);
+    if (changes & MirrorModel::DescriptionChanged) {
+        if (item.kind == Kind::Text)
+            captions_.at(static_cast<std::size_t>(index)).set("textContent", text(item.description));
+        else
+            setAttribute(element, "aria-description", item.description);
+    }
     if (changes & MirrorModel::EnabledChanged) {
         if (item.kind == Kind::Button || item.kind == Kind::Option)
             element.set("disabled", !item.enabled);
@@ -395,9 +518,9 @@ void PageMirror::followFocus(QObject* object)
         return;
     }
     // The focus went to what has no element here (a control of another window, or none): the
-    // keys go back to the canvas, where Qt reads them.
-    if (!active.isNull() && root_.call<bool>("contains", active) && !canvas_.isNull())
-        canvas_.call<void>("focus");
+    // page's focus leaves this window's elements too.
+    if (!active.isNull() && root_.call<bool>("contains", active))
+        active.call<void>("blur");
 }
 
 void PageMirror::elementEvent(int index, const std::string& type)
@@ -412,8 +535,19 @@ void PageMirror::elementEvent(int index, const std::string& type)
         // The control takes the focus once its window is active, if it is not yet.
         if (!button->window()->isActiveWindow())
             button->window()->activateWindow();
-        if (!button->hasFocus())
-            button->setFocus(Qt::TabFocusReason);
+        if (button->hasFocus())
+            return;
+        // Moved by the keyboard (Tab, or a screen reader's own keys), the focus is shown as
+        // the window shows a focus moved by its keys.
+        button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        button->setFocus(Qt::TabFocusReason);
+        button->update();
+        // An option reached by the page's focus while another is selected was reached by an
+        // arrow key (Tab enters a group at its selected option), or by a screen reader that
+        // reads the options with its own arrow keys: it is selected, as the arrows select in
+        // the window.
+        if (item.group >= 0 && !button->isChecked())
+            elementEvent(index, "change");
         return;
     }
     if (type != "click" && type != "change")
@@ -426,7 +560,9 @@ void PageMirror::elementEvent(int index, const std::string& type)
         [this, button, group] {
             if (!button)
                 return;
-            button->click();
+            // An option's change and its focus may both ask for the same selection.
+            if (group < 0 || !button->isChecked())
+                button->click();
             if (group < 0)
                 return;
             // The page checked the option before the window had its say: the group shows
@@ -440,6 +576,30 @@ void PageMirror::elementEvent(int index, const std::string& type)
             }
         },
         Qt::QueuedConnection);
+}
+
+bool PageMirror::keyPressed(int index, const val& event)
+{
+    const int key = qtKeyOf(event);
+    if (key == 0 || index < 0 || index >= static_cast<int>(model_.items().size()))
+        return false;
+    QWindow* window = model_.window().windowHandle();
+    if (!window)
+        return false;
+    // As the platform hands on a key of the canvas: to the window, through the shortcuts (Alt+Y)
+    // and then to its focused control (Y, Escape).
+    Qt::KeyboardModifiers modifiers;
+    if (event["altKey"].as<bool>())
+        modifiers |= Qt::AltModifier;
+    if (event["shiftKey"].as<bool>())
+        modifiers |= Qt::ShiftModifier;
+    const std::string typed = event["key"].as<std::string>();
+    const QString keyText = key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                            : (modifiers & Qt::AltModifier) ? QString()
+                                                            : QString::fromStdString(typed);
+    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, modifiers, keyText);
+    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, keyText);
+    return true;
 }
 
 void PageMirror::updateModality()

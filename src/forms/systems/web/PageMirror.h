@@ -33,6 +33,8 @@ public:
     static void pageEvent(emscripten::val event);
     // The page has changed its layout: each mirror goes where its window is drawn again.
     static void pageResized(emscripten::val event);
+    // Qt's canvases left to the eye and the pointer: the mirrors stand for them.
+    static void quietCanvases();
 
     explicit PageMirror(QWidget& window);
     ~PageMirror() override;
@@ -48,6 +50,7 @@ private:
     void refreshTexts();
     void followFocus(QObject* object);
     void elementEvent(int index, const std::string& type);
+    bool keyPressed(int index, const emscripten::val& event);
     void updateModality();
     QRect placeOf(int index) const;
 
@@ -57,5 +60,6 @@ private:
     emscripten::val root_;
     emscripten::val live_;
     std::vector<emscripten::val> elements_;
+    std::vector<emscripten::val> captions_; // a panel's caption, that names it with its number
     bool inert_ = false;
 };
