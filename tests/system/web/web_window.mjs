@@ -5,7 +5,7 @@
 // pixels of a high-DPI screen.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, decode, layout, luminance, painted, pixels, tree, waitFor, windowRect, withPage } from './harness.mjs';
+import { can, check, decode, engineName, layout, luminance, painted, pixels, skip, tree, waitFor, windowRect, withPage } from './harness.mjs';
 
 const folder = process.argv[2];
 const { controls, title } = layout();
@@ -43,6 +43,10 @@ function compare(image, linux, rect) {
 }
 
 for (const scale of [1, 2]) {
+  if (scale !== 1 && !can('scale')) {
+    skip(`@${scale}x: the window at ${scale} device pixels a CSS pixel`, `${engineName} through WebDriver sets no device-pixel ratio`);
+    continue;
+  }
   await withPage(folder, async ({ page, browser, messages }) => {
     const rect = await windowRect(page);
     check(rect.w === 417 && rect.h === 217, `@${scale}x: the window is 417 x 217 (${rect.w} x ${rect.h})`);
@@ -106,7 +110,9 @@ for (const scale of [1, 2]) {
 
 // The browser zoomed to 150 % after the page started: fewer CSS pixels, each of 1.5 device
 // pixels. The window keeps its size in CSS pixels and is drawn anew at the device's pixels.
-await withPage(folder, async ({ page, browser }) => {
+if (!can('scale'))
+  skip('zoomed to 150 % after the start', `${engineName} through WebDriver sets no device-pixel ratio`);
+else await withPage(folder, async ({ page, browser }) => {
   await painted(page, browser);
   await page.setViewport({ width: 533, height: 333, deviceScaleFactor: 1.5 });
   const canvas = await waitFor('the window drawn at the new density', async () => {
