@@ -2,11 +2,13 @@
 // The program in the page as the browser tests drive it from outside: the same start-up, and
 // eapproxReading() on the module, which gives "count bits shown" (the count, the value's 16
 // hexadecimal digits of bits, the value panel's text) for the tests to check against the
-// correctly rounded value; eapproxFocus() names the control that has the window's focus.
+// correctly rounded value; eapproxFocus() names the control that has the window's focus;
+// eapproxSetCount(n) puts the count near its end, where the box says it can go no further.
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "core/BitCast.h"
 #include "forms/PictureBox.h"
+#include "testing/ApproxStateTesting.h"
 
 #include <QApplication>
 #include <QtPlugin>
@@ -36,6 +38,13 @@ std::string reading()
     return {};
 }
 
+void setCount(int n)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<Form1*>(widget))
+            ApproxStateTesting::setCount(form->state(), n);
+}
+
 std::string focus()
 {
     const QWidget* widget = QApplication::focusWidget();
@@ -47,6 +56,7 @@ EMSCRIPTEN_BINDINGS(eapprox_driven)
 {
     emscripten::function("eapproxReading", &reading);
     emscripten::function("eapproxFocus", &focus);
+    emscripten::function("eapproxSetCount", &setCount);
 }
 
 int main(int argc, char* argv[])
