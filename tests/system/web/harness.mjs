@@ -125,14 +125,16 @@ process.on('beforeExit', () => {
 });
 
 // What this engine can do, for a test to skip what it cannot.
-//   scale     a device-pixel ratio other than the screen's
+//   scale     start at any device-pixel ratio (WebKitGTK starts at whole ones only, GTK's own
+//             scale), given as the viewport's deviceScaleFactor
+//   rescale   change the device-pixel ratio of a running page (a zoom), by setViewport
 //   cdp       Chromium's DevTools protocol (its accessibility tree, media emulation)
-//   realZoom  a browser zoom by the keyboard on a real display
-export function can(what) {
+export function can(what, value) {
+  if (what === 'scale')
+    return engine !== 'webkit' || Number.isInteger(value ?? 1);
   return {
-    scale: engine !== 'webkit',
+    rescale: engine !== 'webkit',
     cdp: engine === 'chromium',
-    realZoom: engine !== 'webkit',
   }[what] ?? false;
 }
 
@@ -449,6 +451,7 @@ class WebDriverPage {
     this.session = session;
     this.messages = messages;
     this.held = new Set();
+    this.scale = 1;
     this.keyboard = {
       down: (key) => { this.held.add(key); return this.keys([{ type: 'keyDown', value: keyValue(key) }]); },
       up: (key) => { this.held.delete(key); return this.keys([{ type: 'keyUp', value: keyValue(key) }]); },
@@ -509,9 +512,9 @@ class WebDriverPage {
 
   // The view's size in CSS pixels through the window's: the window is the view plus the
   // browser's own parts, measured once. The device-pixel ratio is the screen's (1).
-  async setViewport({ width, height, deviceScaleFactor = 1 }) {
-    if (deviceScaleFactor !== 1)
-      throw new Error('WebKit through WebDriver has no device-pixel ratio of its own (can("scale"))');
+  async setViewport({ width, height, deviceScaleFactor = this.scale }) {
+    if (deviceScaleFactor !== this.scale)
+      throw new Error('WebKit keeps the device-pixel ratio it started with (can("scale"))');
     for (let tries = 0; tries < 3; ++tries) {
       const [outerW, outerH, innerW, innerH] = await this.evaluate(
         () => [window.outerWidth, window.outerHeight, window.innerWidth, window.innerHeight]);
@@ -547,7 +550,11 @@ async function withWebKit(url, options, body) {
   if (!fs.existsSync(miniBrowser))
     missing(`${miniBrowser} (libwebkit2gtk-4.1-0)`);
   const port = await freePort();
-  const env = options.env;
+  // GTK draws at a whole scale of its own: the device-pixel ratio a WebKit page starts with.
+  const scale = options.viewport?.deviceScaleFactor ?? 1;
+  if (!Number.isInteger(scale))
+    throw new Error(`WebKitGTK starts at whole device-pixel ratios only, not ${scale} (can("scale"))`);
+  const env = { ...options.env, GDK_SCALE: String(scale) };
   const driverProcess = start(binary, [`--port=${port}`], { env });
   const driver = new WebDriver(`http://127.0.0.1:${port}`);
   let session;
@@ -559,6 +566,7 @@ async function withWebKit(url, options, body) {
     session = created.sessionId;
     const page = new WebDriverPage(driver, session, options.messages);
     const version = created.capabilities.browserVersion;
+    page.scale = scale;
     await page.setViewport(options.viewport || { width: 800, height: 500 });
     await body(page, { version, close: async () => {} });
   } finally {
@@ -606,9 +614,12 @@ function sayVersion(version) {
 }
 
 // Starts the server and the browser, loads the page and runs body({ page, browser, url,
-// messages, loadMs }); stops everything whatever happens. messages collects the console and the
-// page's errors. Options: viewport, beforeLoad (a script or function run before the page's
-// own), args (Chromium's), headful (a real display under Xvfb; Firefox and WebKit always are).
+// messages, loadMs, display }); stops everything whatever happens. messages collects the
+// console and the page's errors; display is the private X display the browser is on (for
+// input from outside the browser, e.g. xdotool), where it is on one. Options: viewport,
+// beforeLoad (a script or function run before the page's own), args (Chromium's), headful
+// (Chromium on a real display under Xvfb, where headless hides a fault; Firefox and WebKit
+// always are).
 export async function withPage(folder, body, options = {}) {
   const spec = ENGINES[engine];
   if (!spec)
@@ -625,6 +636,7 @@ export async function withPage(folder, body, options = {}) {
   const { server, url: serverUrl } = startServer(served);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-`));
   let browser;
+  let env = process.env;
   const desktop = [];
   const run = async (page, url) => {
     current = { page, drain: page.drain ? () => page.drain() : null };
@@ -635,7 +647,7 @@ export async function withPage(folder, body, options = {}) {
         const status = document.getElementById('status');
         return status && status.hidden;
       }), 60000);
-      await body({ page, browser, url, messages, loadMs: Date.now() - started });
+      await body({ page, browser, url, messages, loadMs: Date.now() - started, display: env.DISPLAY });
     } catch (error) {
       // What the page showed when it went wrong, for the failure's report.
       try {
@@ -649,7 +661,6 @@ export async function withPage(folder, body, options = {}) {
     const url = await serverUrl;
     // Firefox and WebKit on a display and a sound server of their own; Chromium headless with
     // its own silent output unless a test wants a real display.
-    let env = process.env;
     if (engine !== 'chromium' || options.headful) {
       const x = await startXvfb();
       desktop.push(x.xvfb);

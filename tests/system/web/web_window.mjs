@@ -43,10 +43,6 @@ function compare(image, linux, rect) {
 }
 
 for (const scale of [1, 2]) {
-  if (scale !== 1 && !can('scale')) {
-    skip(`@${scale}x: the window at ${scale} device pixels a CSS pixel`, `${engineName} through WebDriver sets no device-pixel ratio`);
-    continue;
-  }
   await withPage(folder, async ({ page, browser, messages }) => {
     const rect = await windowRect(page);
     check(rect.w === 417 && rect.h === 217, `@${scale}x: the window is 417 x 217 (${rect.w} x ${rect.h})`);
@@ -110,8 +106,8 @@ for (const scale of [1, 2]) {
 
 // The browser zoomed to 150 % after the page started: fewer CSS pixels, each of 1.5 device
 // pixels. The window keeps its size in CSS pixels and is drawn anew at the device's pixels.
-if (!can('scale'))
-  skip('zoomed to 150 % after the start', `${engineName} through WebDriver sets no device-pixel ratio`);
+if (!can('rescale'))
+  skip('zoomed to 150 % after the start', `${engineName} through WebDriver keeps the device-pixel ratio it starts with`);
 else await withPage(folder, async ({ page, browser }) => {
   await painted(page, browser);
   await page.setViewport({ width: 533, height: 333, deviceScaleFactor: 1.5 });
