@@ -515,15 +515,22 @@ class WebDriverPage {
   async setViewport({ width, height, deviceScaleFactor = this.scale }) {
     if (deviceScaleFactor !== this.scale)
       throw new Error('WebKit keeps the device-pixel ratio it started with (can("scale"))');
-    for (let tries = 0; tries < 3; ++tries) {
+    const inner = () => this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    for (let tries = 0; tries < 2; ++tries) {
       const [outerW, outerH, innerW, innerH] = await this.evaluate(
         () => [window.outerWidth, window.outerHeight, window.innerWidth, window.innerHeight]);
       if (innerW === width && innerH === height)
         return;
       await this.send('POST', '/window/rect', { x: 0, y: 0, width: width + outerW - innerW, height: height + outerH - innerH });
-      await sleep(100);
+      // GTK lays the window out at its own pace: wait for the view to take the size.
+      const end = Date.now() + 10000;
+      let size = await inner();
+      while ((size[0] !== width || size[1] !== height) && Date.now() < end) {
+        await sleep(50);
+        size = await inner();
+      }
     }
-    const size = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const size = await inner();
     if (size[0] !== width || size[1] !== height)
       throw new Error(`WebKit's view stays ${size[0]} x ${size[1]}, not ${width} x ${height}`);
   }
