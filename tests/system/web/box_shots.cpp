@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Draws the program's two message boxes as the Linux program draws them, in the same faces as
 // the page embeds, for the browser tests to hold the page's boxes against: the exit question
-// (終　了) and the box at the count's end. Each box's client area as <name>.png, its message
-// alone (the label, where the box lays it) as <name>-text.png.
+// (終　了), the box at the count's end, and a run-time error (Picture2's Cls failing under
+// 初期化). Each box's client area as <name>.png, its message alone (the label, where the box
+// lays it) as <name>-text.png.
 // usage: eapprox-box-shots <folder>
 #include "BoxAnswerer.h"
 #include "FormDriver.h"
@@ -54,6 +55,14 @@ int main(int argc, char* argv[])
             saved = save(box, folder, QStringLiteral("count-at-end")) && saved;
         });
         tick(*form);
+        saved = answerer.answered && saved;
+    }
+    {
+        BoxAnswerer answerer(QMessageBox::Ok, [&](QMessageBox& box) {
+            saved = save(box, folder, QStringLiteral("runtime-error")) && saved;
+        });
+        FaultInjection::arm(QStringLiteral("Picture2"), QStringLiteral("Cls"));
+        click(form->Command4());
         saved = answerer.answered && saved;
     }
     if (!saved) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every text the program can show (as the program itself lists them: the window, both boxes,
 // the run-time errors, Qt's Japanese buttons) has each of its characters in the faces the page
-// embeds; and the page draws both boxes' messages as the Linux program draws them in the same
-// faces, pixel for pixel within a rasteriser's shading.
+// embeds; and the page draws both boxes' messages and a run-time error's as the Linux program
+// draws them in the same faces, glyph for glyph within a rasteriser's shading.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -59,6 +59,9 @@ function mapped(file) {
 const listing = path.join(work, 'texts.json');
 execFileSync(textlist, ['/usr/share/qt6/translations/qtbase_ja.qm', listing]);
 const texts = JSON.parse(fs.readFileSync(listing, 'utf8'));
+// The control failure's box as the program words it, for Picture2's Cls.
+const runtimeError = texts.find((t) => t.includes('\n\n') && /が失敗しました/.test(t))
+  ?.replace(/\S+ が失敗しました \(0x[0-9a-f]+\)/, 'Picture2.Cls が失敗しました (0xffffffff)');
 check(texts.includes(exitQuestion) && texts.includes(countAtEnd) &&
       Object.values(controls).every((c) => !c.caption || texts.includes(c.caption)),
       `the program lists its ${texts.length} texts, the window's and both boxes' among them`);
@@ -83,12 +86,12 @@ const linuxText = (name) => {
   return { width: image.width, height: image.height, lum };
 };
 
-// The Linux message found in the page's box: its glyphs (runs of columns with ink) at the
+// A line of the Linux message found in the page's box: its glyphs (runs of columns with ink) at the
 // same places one to another as Linux sets them, on one line, or on two where the page's box
 // wraps the message (the page's screen is the window, narrower than a desktop's). Each glyph's
 // fit there is the mean difference of luminance over its ink: a glyph missing, or of another
 // face, leaves its ink's place blank, and one of other widths moves the glyphs after it.
-function matchGlyphs(image, text, area) {
+function matchLine(image, text, area, yMin) {
   const w = Math.round(image.width / image.scale), h = Math.round(image.height / image.scale);
   const page = new Float32Array(w * h);
   for (let y = 0; y < h; ++y)
@@ -106,10 +109,13 @@ function matchGlyphs(image, text, area) {
         if (text.lum[y * text.width + gx] < 128) ink.push([gx, y, text.lum[y * text.width + gx]]);
     glyphs.push({ first, last: x, ink });
   }
+  // Shading within SHADE levels of the Linux pixel is the rasterisers' own (their gamma and
+  // their filters differ by that much at a glyph's edges); beyond it counts in full.
+  const SHADE = 32;
   const fit = (ink, origin, x, y) => {
     let sum = 0;
     for (const [gx, gy, l] of ink)
-      sum += Math.abs(page[(y + gy) * w + x + gx - origin] - l);
+      sum += Math.max(0, Math.abs(page[(y + gy) * w + x + gx - origin] - l) - SHADE);
     return sum / ink.length;
   };
   // The best place of glyphs [a, b) as one block, at or below the row yMin.
@@ -125,23 +131,52 @@ function matchGlyphs(image, text, area) {
       }
     return best.fit === Infinity ? null : { ...best, fits: glyphs.slice(a, b).map((g) => fit(g.ink, origin, best.x, best.y)) };
   };
-  // One line if it fits in the box, else every first line that does.
+  // One line where it fits in the box and matches there, else every first line that fits.
   const cuts = [];
   for (let c = glyphs.length; c > 0; --c)
     if (glyphs[c - 1].last - glyphs[0].first + 1 <= area.w)
       cuts.push(c);
   let best = null;
   for (const c of cuts) {
-    const line1 = place(0, c, 0);
+    if (best && best.lines === 1 && best.worst < GLYPH_FIT)
+      break;
+    const line1 = place(0, c, yMin);
     const line2 = line1 && c < glyphs.length ? place(c, glyphs.length, line1.y + 4) : null;
     if (!line1 || (c < glyphs.length && !line2))
       continue;
     const fits = [...line1.fits, ...(line2 ? line2.fits : [])];
     const worst = Math.max(...fits);
     if (!best || worst < best.worst)
-      best = { worst, mean: fits.reduce((a, f) => a + f, 0) / fits.length, lines: line2 ? 2 : 1, at: [line1, line2] };
+      best = { worst, fits, lines: line2 ? 2 : 1, bottom: (line2 || line1).y + text.height };
   }
-  return { glyphs: glyphs.length, ...(best || { worst: Infinity, mean: Infinity, lines: 0 }) };
+  return { glyphs: glyphs.length, ...(best || { worst: Infinity, fits: [], lines: 0, bottom: Infinity }) };
+}
+
+// The same for a message of several lines (a run-time error's): each line of the Linux label
+// (a band of rows with ink) found below the one before.
+function matchGlyphs(image, text, area) {
+  const inkRow = (y) => { for (let x = 0; x < text.width; ++x) if (text.lum[y * text.width + x] < 128) return true; return false; };
+  const bands = [];
+  for (let y = 0; y < text.height; ++y) {
+    if (!inkRow(y)) continue;
+    const top = y;
+    while (y + 1 < text.height && inkRow(y + 1)) ++y;
+    bands.push([Math.max(0, top - 1), Math.min(text.height, y + 2)]);
+  }
+  let yMin = 0, glyphs = 0, lines = 0, worst = 0;
+  const fits = [];
+  for (const [top, bottom] of bands) {
+    const line = { width: text.width, height: bottom - top, lum: text.lum.subarray(top * text.width, bottom * text.width) };
+    const m = matchLine(image, line, area, yMin);
+    glyphs += m.glyphs;
+    lines += m.lines;
+    worst = Math.max(worst, m.worst);
+    fits.push(...m.fits);
+    if (m.worst === Infinity)
+      break;
+    yMin = m.bottom;
+  }
+  return { glyphs, lines, worst, mean: fits.length ? fits.reduce((a, f) => a + f, 0) / fits.length : Infinity };
 }
 
 // The box's client area in the window: under its title bar (the rows that are mostly the
@@ -160,6 +195,10 @@ function boxArea(image) {
   return { x: Math.floor(left), y: bottom + 1, w: Math.floor(right - left), h: 216 - bottom };
 }
 
+// The worst a glyph may fit and still be the same glyph of the same face; one missing leaves
+// its ink's place blank, about 100 to 170 away.
+const GLYPH_FIT = 40;
+
 // A box over the window: its title bar, a band of the platform's blue across the window.
 const blue = ([r, g, b]) => b > 150 && r < 100 && b - g > 40;
 const boxShown = (image) => pixels(image, { x: 20, y: 20, w: 377, h: 80 }).filter((p) => blue(p.rgb)).length > 500;
@@ -174,7 +213,7 @@ async function compareBox(page, browser, name, what, message) {
   const match = matchGlyphs(image, linuxText(name), boxArea(image));
   console.log(`${name}: the ${match.glyphs} glyph runs of the Linux message, set as Linux sets them, on ${match.lines} line(s);` +
               ` mean difference on their ink ${match.mean.toFixed(1)}, at the worst glyph ${match.worst.toFixed(1)}`);
-  check(match.worst < 60, `the ${what} shows 「${message}」 as the Linux program draws it`);
+  check(match.worst < GLYPH_FIT, `the ${what} shows 「${message.replace(/\n+/g, ' ')}」 as the Linux program draws it`);
 }
 
 await withPage(folder, async ({ page, browser }) => {
@@ -190,4 +229,10 @@ await withPage(folder, async ({ page, browser }) => {
   await compareBox(page, browser, 'count-at-end', 'box at the count\'s end', countAtEnd);
   await page.keyboard.press('Enter');
   await waitFor('the box to go', async () => !boxShown(await shot(page, browser)), 5000);
+  // A run-time error, the last thing the program shows before it ends.
+  await page.evaluate(() => window.qtLoader.module().eapproxArmFault('Picture2', 'Cls'));
+  await click(page, centre(controls.Command4));
+  await compareBox(page, browser, 'runtime-error', 'run-time error', runtimeError);
+  await page.keyboard.press('Enter');
+  await waitFor('the ended page', () => page.evaluate(() => !document.getElementById('ended').hidden), 5000);
 });

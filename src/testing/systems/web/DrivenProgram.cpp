@@ -3,12 +3,14 @@
 // eapproxReading() on the module, which gives "count bits shown" (the count, the value's 16
 // hexadecimal digits of bits, the value panel's text) for the tests to check against the
 // correctly rounded value; eapproxFocus() names the control that has the window's focus;
-// eapproxSetCount(n) puts the count near its end, where the box says it can go no further.
+// eapproxSetCount(n) puts the count near its end, where the box says it can go no further;
+// eapproxArmFault(control, member) makes that member's next call fail, as a run-time error.
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "core/BitCast.h"
 #include "forms/PictureBox.h"
 #include "testing/ApproxStateTesting.h"
+#include "testing/FaultInjection.h"
 
 #include <QApplication>
 #include <QtPlugin>
@@ -45,6 +47,11 @@ void setCount(int n)
             ApproxStateTesting::setCount(form->state(), n);
 }
 
+void armFault(const std::string& control, const std::string& member)
+{
+    FaultInjection::arm(QString::fromStdString(control), QString::fromStdString(member));
+}
+
 std::string focus()
 {
     const QWidget* widget = QApplication::focusWidget();
@@ -57,6 +64,7 @@ EMSCRIPTEN_BINDINGS(eapprox_driven)
     emscripten::function("eapproxReading", &reading);
     emscripten::function("eapproxFocus", &focus);
     emscripten::function("eapproxSetCount", &setCount);
+    emscripten::function("eapproxArmFault", &armFault);
 }
 
 int main(int argc, char* argv[])
