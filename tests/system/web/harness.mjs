@@ -587,15 +587,20 @@ async function withWebKit(url, options, body) {
 // before a page's own): links to its files, index.html with the script added.
 function folderWith(folder, script) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-page-'));
-  for (const name of fs.readdirSync(folder))
-    if (name !== 'index.html')
-      fs.symlinkSync(path.resolve(folder, name), path.join(copy, name));
-  fs.writeFileSync(path.join(copy, 'eapprox-test-first.js'), script);
-  const html = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
-  const tag = '<script src="eapprox-test-first.js"></script>';
-  fs.writeFileSync(path.join(copy, 'index.html'),
-                   html.includes('</head>') ? html.replace('</head>', `${tag}</head>`) : `${tag}${html}`);
-  return copy;
+  try {
+    for (const name of fs.readdirSync(folder))
+      if (name !== 'index.html')
+        fs.symlinkSync(path.resolve(folder, name), path.join(copy, name));
+    fs.writeFileSync(path.join(copy, 'eapprox-test-first.js'), script);
+    const html = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+    const tag = '<script src="eapprox-test-first.js"></script>';
+    fs.writeFileSync(path.join(copy, 'index.html'),
+                     html.includes('</head>') ? html.replace('</head>', `${tag}</head>`) : `${tag}${html}`);
+    return copy;
+  } catch (error) {
+    fs.rmSync(copy, { recursive: true, force: true });
+    throw error;
+  }
 }
 
 // -- a session ----------------------------------------------------------------------------------
