@@ -128,13 +128,20 @@ process.on('beforeExit', () => {
 //   scale     start at any device-pixel ratio (WebKitGTK starts at whole ones only, GTK's own
 //             scale), given as the viewport's deviceScaleFactor
 //   rescale   change the device-pixel ratio of a running page (a zoom), by setViewport
-//   cdp       Chromium's DevTools protocol (its accessibility tree, media emulation)
+//   cdp       Chromium's DevTools protocol (its accessibility tree, installability, …)
+//   media     emulated media features (forced-colors; Firefox's BiDi refuses it)
+//   offline   page.setOfflineMode (Firefox's BiDi fails it)
+//   touch     page.touchscreen taps (Firefox's BiDi fails them)
+// Anything not named here is taken as not there.
 export function can(what, value) {
   if (what === 'scale')
     return engine !== 'webkit' || Number.isInteger(value ?? 1);
   return {
     rescale: engine !== 'webkit',
     cdp: engine === 'chromium',
+    media: engine === 'chromium',
+    offline: engine === 'chromium',
+    touch: engine === 'chromium',
   }[what] ?? false;
 }
 
