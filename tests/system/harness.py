@@ -161,7 +161,9 @@ def wine_environment(prefix):
         "WINEPREFIX": prefix,
         # Wine's own errors (a DLL that does not load, a crash, a device it cannot open) reach
         # the program's stderr, which a failing test prints; its fixmes and warnings do not.
-        "WINEDEBUG": "-all,err+all",
+        # EAPPROX_WINEDEBUG asks for more, e.g. "+x11drv" (Wine's own WINEDEBUG syntax).
+        "WINEDEBUG": "-all,err+all" + ("," + os.environ["EAPPROX_WINEDEBUG"]
+                                       if os.environ.get("EAPPROX_WINEDEBUG") else ""),
         # No Mono or Gecko to offer: the program needs neither.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
     }
@@ -211,6 +213,38 @@ def copy_wine_prefix(template, prefix):
                 except OSError:  # another file system: copied like the rest
                     pass
             shutil.copy2(source, os.path.join(target, name))
+
+
+def windows_path(path):
+    """A path of this machine as a Windows program under Wine names it (drive Z: is /)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class WindowsProcess:
+    """A Windows program started by Session.run_windows: its poll() and wait() give the exit
+    code its Windows parent saw; everything else is the process of Wine that runs it."""
+
+    def __init__(self, process, status_file):
+        self.process = process
+        self.status_file = status_file
+
+    def __getattr__(self, name):
+        return getattr(self.process, name)
+
+    def poll(self):
+        return self._status(self.process.poll())
+
+    def wait(self, timeout=None):
+        return self._status(self.process.wait(timeout=timeout))
+
+    def _status(self, unix_status):
+        if unix_status is None:
+            return None
+        try:
+            with open(self.status_file, encoding="ascii", errors="replace") as f:
+                return int(f.read().strip())
+        except (FileNotFoundError, ValueError):
+            return unix_status  # the batch file itself was ended before it wrote the code
 
 
 # -- the program and its window ---------------------------------------------------------------
@@ -585,9 +619,25 @@ class Session:
         return self.spawn([path, *args], env=env if env is not None else self.env, **kwargs)
 
     def run_windows(self, exe, args=(), **kwargs):
-        """A Windows program under Wine, started in its own folder."""
+        """A Windows program under Wine, started in its own folder. Its status (poll, wait) is
+        the one Windows gives the program's parent: a batch file runs it and writes its exit
+        code to a file. The status of Wine's own process is not that: Wine's
+        server kills a process that takes more than a second to finish its exit once it has
+        told its code, and a loaded machine's program does (status -9 after a clean exit)."""
         kwargs.setdefault("stderr", self.log(os.path.basename(exe) + ".stderr"))
-        return self.spawn([WINE, exe, *args], cwd=os.path.dirname(exe) or None, **kwargs)
+        self.windows_runs = getattr(self, "windows_runs", 0) + 1
+        status = os.path.join(self.work, "windows-status-%d.txt" % self.windows_runs)
+        batch = os.path.join(self.work, "windows-run-%d.cmd" % self.windows_runs)
+        with open(batch, "w", newline="\r\n") as f:
+            # A batch file waits for a program it runs, whatever its kind, and hands it its
+            # own standard handles (the program's stderr stays the test's file).
+            f.write('@echo off\n'
+                    '"%s" %%*\n'
+                    # (the redirection first: "echo 1>file" would redirect handle 1)
+                    '>"%s" echo %%errorlevel%%\n' % (windows_path(exe), windows_path(status)))
+        process = self.spawn([WINE, "cmd", "/c", windows_path(batch), *args],
+                             cwd=os.path.dirname(exe) or None, **kwargs)
+        return WindowsProcess(process, status)
 
     def stderr_of(self, path):
         return self.read_log(os.path.basename(path) + ".stderr")
