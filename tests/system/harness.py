@@ -34,6 +34,14 @@ import zlib
 
 SKIP = 77
 WINE = "/usr/lib/wine/wine64"
+
+
+def wine_command():
+    """Wine's loader as the tests start it: with the address space laid out the same every time
+    (setarch -R), since Debian's Wine has no preloader to keep its fixed places free and, laid
+    out at random, now and then cannot map them ("failed to map the shared user data")."""
+    return ["setarch", os.uname().machine, "-R", WINE] if shutil.which("setarch") else [WINE]
+
 # The Windows tests' desktop: room for the window and its boxes, and small screenshots.
 WINE_SCREEN = "1024x768x24"
 
@@ -174,7 +182,7 @@ def make_wine_prefix(prefix, env):
     env = dict(env, **wine_environment(prefix))
     env.pop("DISPLAY", None)  # nothing of a first boot needs to be seen
     started = time.monotonic()
-    result = subprocess.run([WINE, "wineboot", "-i"], env=env, stdout=subprocess.PIPE,
+    result = subprocess.run([*wine_command(), "wineboot", "-i"], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, timeout=600)
     if result.returncode != 0:
         fail(f"wineboot -i failed ({result.returncode}) after "
@@ -455,10 +463,14 @@ class Session:
     # -- servers --------------------------------------------------------------------------------
     def _start_x(self):
         # Xvfb picks a free display itself and writes its number once it accepts clients.
+        # -noreset: a server that resets as its last client leaves refuses a client that comes
+        # meanwhile ("cannot open the display"): the program starting while a test's xdotool
+        # polls for its window, or Wine's desktop process beside it.
         read, write = os.pipe()
+        noreset = [] if "-noreset" in self.xvfb_args else ["-noreset"]
         self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", self.screen, "-nolisten",
-                    "tcp", *self.xvfb_args], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                   stderr=self.log("xvfb.log"))
+                    "tcp", *noreset, *self.xvfb_args], pass_fds=(write,),
+                   stdout=subprocess.DEVNULL, stderr=self.log("xvfb.log"))
         os.close(write)
         with os.fdopen(read) as pipe:
             ready, _, _ = select.select([pipe], [], [], 30)
@@ -635,7 +647,7 @@ class Session:
                     '"%s" %%*\n'
                     # (the redirection first: "echo 1>file" would redirect handle 1)
                     '>"%s" echo %%errorlevel%%\n' % (windows_path(exe), windows_path(status)))
-        process = self.spawn([WINE, "cmd", "/c", windows_path(batch), *args],
+        process = self.spawn([*wine_command(), "cmd", "/c", windows_path(batch), *args],
                              cwd=os.path.dirname(exe) or None, **kwargs)
         return WindowsProcess(process, status)
 
@@ -643,7 +655,7 @@ class Session:
         return self.read_log(os.path.basename(path) + ".stderr")
 
     def wine(self, *args, timeout=60):
-        return subprocess.run([WINE, *args], env=self.env, stdout=subprocess.PIPE,
+        return subprocess.run([*wine_command(), *args], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=timeout)
 
     # -- X ----------------------------------------------------------------------------------
@@ -663,9 +675,15 @@ class Session:
         return [int(w) for w in self.x("xdotool", "search", "--onlyvisible", "--pid",
                                        str(pid)).split()]
 
-    def wait_window(self, title, timeout=180):
-        return wait_for(lambda: (self.windows_named(title) or [None])[0], timeout,
-                        what=f"a window named {title!r}")
+    def wait_window(self, title, timeout=180, process=None):
+        """The first visible window named title; with `process`, a program that ends before
+        it shows one fails at once, with its status, rather than at the limit."""
+        def shown():
+            if process is not None and process.poll() is not None:
+                fail(f"the program ended with status {process.poll()} before a window named "
+                     f"{title!r} appeared")
+            return (self.windows_named(title) or [None])[0]
+        return wait_for(shown, timeout, what=f"a window named {title!r}")
 
     def name(self, window):
         out = self.x("xprop", "-id", str(window), "_NET_WM_NAME")
