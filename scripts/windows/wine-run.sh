@@ -12,4 +12,9 @@ export WINEPREFIX
 # No offer to download Mono or Gecko; Wine's own chatter off unless asked for.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The address space laid out the same every time: Debian's Wine has no preloader to keep its
+# fixed places free, and laid out at random it now and then cannot map them.
+if command -v setarch >/dev/null 2>&1; then
+    exec setarch "$(uname -m)" -R /usr/lib/wine/wine64 "$@"
+fi
 exec /usr/lib/wine/wine64 "$@"

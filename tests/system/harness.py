@@ -34,6 +34,14 @@ import zlib
 
 SKIP = 77
 WINE = "/usr/lib/wine/wine64"
+
+
+def wine_command():
+    """Wine's loader as the tests start it: with the address space laid out the same every time
+    (setarch -R), since Debian's Wine has no preloader to keep its fixed places free and, laid
+    out at random, now and then cannot map them ("failed to map the shared user data")."""
+    return ["setarch", os.uname().machine, "-R", WINE] if shutil.which("setarch") else [WINE]
+
 # The Windows tests' desktop: room for the window and its boxes, and small screenshots.
 WINE_SCREEN = "1024x768x24"
 
@@ -161,7 +169,9 @@ def wine_environment(prefix):
         "WINEPREFIX": prefix,
         # Wine's own errors (a DLL that does not load, a crash, a device it cannot open) reach
         # the program's stderr, which a failing test prints; its fixmes and warnings do not.
-        "WINEDEBUG": "-all,err+all",
+        # EAPPROX_WINEDEBUG asks for more, e.g. "+x11drv" (Wine's own WINEDEBUG syntax).
+        "WINEDEBUG": "-all,err+all" + ("," + os.environ["EAPPROX_WINEDEBUG"]
+                                       if os.environ.get("EAPPROX_WINEDEBUG") else ""),
         # No Mono or Gecko to offer: the program needs neither.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
     }
@@ -172,7 +182,7 @@ def make_wine_prefix(prefix, env):
     env = dict(env, **wine_environment(prefix))
     env.pop("DISPLAY", None)  # nothing of a first boot needs to be seen
     started = time.monotonic()
-    result = subprocess.run([WINE, "wineboot", "-i"], env=env, stdout=subprocess.PIPE,
+    result = subprocess.run([*wine_command(), "wineboot", "-i"], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, timeout=600)
     if result.returncode != 0:
         fail(f"wineboot -i failed ({result.returncode}) after "
@@ -211,6 +221,38 @@ def copy_wine_prefix(template, prefix):
                 except OSError:  # another file system: copied like the rest
                     pass
             shutil.copy2(source, os.path.join(target, name))
+
+
+def windows_path(path):
+    """A path of this machine as a Windows program under Wine names it (drive Z: is /)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class WindowsProcess:
+    """A Windows program started by Session.run_windows: its poll() and wait() give the exit
+    code its Windows parent saw; everything else is the process of Wine that runs it."""
+
+    def __init__(self, process, status_file):
+        self.process = process
+        self.status_file = status_file
+
+    def __getattr__(self, name):
+        return getattr(self.process, name)
+
+    def poll(self):
+        return self._status(self.process.poll())
+
+    def wait(self, timeout=None):
+        return self._status(self.process.wait(timeout=timeout))
+
+    def _status(self, unix_status):
+        if unix_status is None:
+            return None
+        try:
+            with open(self.status_file, encoding="ascii", errors="replace") as f:
+                return int(f.read().strip())
+        except (FileNotFoundError, ValueError):
+            return unix_status  # the batch file itself was ended before it wrote the code
 
 
 # -- the program and its window ---------------------------------------------------------------
@@ -421,10 +463,14 @@ class Session:
     # -- servers --------------------------------------------------------------------------------
     def _start_x(self):
         # Xvfb picks a free display itself and writes its number once it accepts clients.
+        # -noreset: a server that resets as its last client leaves refuses a client that comes
+        # meanwhile ("cannot open the display"): the program starting while a test's xdotool
+        # polls for its window, or Wine's desktop process beside it.
         read, write = os.pipe()
+        noreset = [] if "-noreset" in self.xvfb_args else ["-noreset"]
         self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", self.screen, "-nolisten",
-                    "tcp", *self.xvfb_args], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                   stderr=self.log("xvfb.log"))
+                    "tcp", *noreset, *self.xvfb_args], pass_fds=(write,),
+                   stdout=subprocess.DEVNULL, stderr=self.log("xvfb.log"))
         os.close(write)
         with os.fdopen(read) as pipe:
             ready, _, _ = select.select([pipe], [], [], 30)
@@ -600,15 +646,31 @@ class Session:
         return self.spawn([path, *args], env=env if env is not None else self.env, **kwargs)
 
     def run_windows(self, exe, args=(), **kwargs):
-        """A Windows program under Wine, started in its own folder."""
+        """A Windows program under Wine, started in its own folder. Its status (poll, wait) is
+        the one Windows gives the program's parent: a batch file runs it and writes its exit
+        code to a file. The status of Wine's own process is not that: Wine's
+        server kills a process that takes more than a second to finish its exit once it has
+        told its code, and a loaded machine's program does (status -9 after a clean exit)."""
         kwargs.setdefault("stderr", self.log(os.path.basename(exe) + ".stderr"))
-        return self.spawn([WINE, exe, *args], cwd=os.path.dirname(exe) or None, **kwargs)
+        self.windows_runs = getattr(self, "windows_runs", 0) + 1
+        status = os.path.join(self.work, "windows-status-%d.txt" % self.windows_runs)
+        batch = os.path.join(self.work, "windows-run-%d.cmd" % self.windows_runs)
+        with open(batch, "w", newline="\r\n") as f:
+            # A batch file waits for a program it runs, whatever its kind, and hands it its
+            # own standard handles (the program's stderr stays the test's file).
+            f.write('@echo off\n'
+                    '"%s" %%*\n'
+                    # (the redirection first: "echo 1>file" would redirect handle 1)
+                    '>"%s" echo %%errorlevel%%\n' % (windows_path(exe), windows_path(status)))
+        process = self.spawn([*wine_command(), "cmd", "/c", windows_path(batch), *args],
+                             cwd=os.path.dirname(exe) or None, **kwargs)
+        return WindowsProcess(process, status)
 
     def stderr_of(self, path):
         return self.read_log(os.path.basename(path) + ".stderr")
 
     def wine(self, *args, timeout=60):
-        return subprocess.run([WINE, *args], env=self.env, stdout=subprocess.PIPE,
+        return subprocess.run([*wine_command(), *args], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=timeout)
 
     # -- X ----------------------------------------------------------------------------------
@@ -628,9 +690,15 @@ class Session:
         return [int(w) for w in self.x("xdotool", "search", "--onlyvisible", "--pid",
                                        str(pid)).split()]
 
-    def wait_window(self, title, timeout=180):
-        return wait_for(lambda: (self.windows_named(title) or [None])[0], timeout,
-                        what=f"a window named {title!r}")
+    def wait_window(self, title, timeout=180, process=None):
+        """The first visible window named title; with `process`, a program that ends before
+        it shows one fails at once, with its status, rather than at the limit."""
+        def shown():
+            if process is not None and process.poll() is not None:
+                fail(f"the program ended with status {process.poll()} before a window named "
+                     f"{title!r} appeared")
+            return (self.windows_named(title) or [None])[0]
+        return wait_for(shown, timeout, what=f"a window named {title!r}")
 
     def name(self, window):
         out = self.x("xprop", "-id", str(window), "_NET_WM_NAME")

@@ -125,9 +125,11 @@ table() { /usr/bin/python3 "$system/harness.py" table "$@"; }
 
 # A private Xvfb of 1280x1024 (further Xvfb options as arguments), stopped with the rest. It
 # picks a free display itself and writes the number once it accepts clients; DISPLAY names it.
-# Fails, with the server's log, if it ends or is not up within 10 s.
+# Fails, with the server's log, if it ends or is not up within 10 s. It never resets: a server
+# that resets as its last client leaves refuses a client that comes meanwhile (the program
+# starting while `wait_for ... window` polls for it with xdotool).
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     pids="$! $pids"
     xvfb=$!

@@ -165,11 +165,13 @@ void TestOddScreens::xDisplayDepth()
     for (const char* tool : {"Xvfb", "xdotool"})
         EAPPROX_REQUIRE_TOOL(tool);
 
-    // A private X server at that depth; it writes its display number once it takes clients.
+    // A private X server at that depth; it writes its display number once it takes clients. It
+    // never resets: one that resets as its last client leaves refuses a client that comes then.
     QProcess xvfb;
     xvfb.start(QStringLiteral("Xvfb"),
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                QStringLiteral("0"),
                 QStringLiteral("1280x1024x%1").arg(depth)});
     const auto stopXvfb = qScopeGuard([&] {
         xvfb.terminate();

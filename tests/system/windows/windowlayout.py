@@ -58,7 +58,7 @@ def wait_painted(session, window, timeout=60):
 def start(session, exe):
     """The program started and its window up, painted and still: (process, window)."""
     program = session.run_windows(exe)
-    window = session.wait_window(T.title)
+    window = session.wait_window(T.title, process=program)
     wait_painted(session, window)
     return program, window
 
