@@ -6,18 +6,19 @@
   const canvas = document.getElementById("window");
   const ended = document.getElementById("ended");
   document.getElementById("reload").addEventListener("click", () => location.reload());
-  function say(text) {
-    status.hidden = false;
-    status.textContent = text;
-  }
   // Called by the program at its end: the page cannot close its tab, so it says so.
+  // loader.js starts the program in the canvas and tells what stops it.
   window.eapproxPage = {
+    canvas: canvas,
     ended: function (exitStatus) {
       screen.hidden = true;
       status.hidden = true;
       ended.hidden = false;
       ended.dataset.status = String(exitStatus);
       document.getElementById("reload").focus();
+    },
+    hasEnded: function () {
+      return !ended.hidden;
     }
   };
   // Centred, on a whole device pixel: a canvas half a pixel off is resampled, and blurred.
@@ -30,27 +31,4 @@
   }
   place();
   window.addEventListener("resize", place);
-  window.addEventListener("load", function () {
-    window.qtLoader = QtLoader({
-      canvasElements: [canvas],
-      stdoutEnabled: true,
-      stderrEnabled: true,
-      showLoader: function () { say("読み込み中…"); },
-      showError: function (errorText) { say("読み込めませんでした: " + errorText); },
-      showExit: function () {
-        if (!ended.hidden)
-          return;
-        say("プログラムが異常終了しました。ページを再読み込みしてください。");
-      },
-      showCanvas: function () {
-        status.hidden = true;
-        return canvas;
-      }
-    });
-    if (!window.qtLoader.canLoadApplication) {
-      say("このブラウザーでは WebAssembly を使えません。");
-      return;
-    }
-    window.qtLoader.loadEmscriptenModule("eapprox");
-  });
 })();
