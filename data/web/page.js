@@ -11,6 +11,10 @@
   window.eapproxPage = {
     canvas: canvas,
     ended: function (exitStatus) {
+      // The ended program gets no more input: its platform would look for a window under the
+      // pointer that leaves the hidden canvas, find none, and warn of it.
+      for (const type of ["pointerdown", "pointermove", "pointerup", "pointerenter", "pointerleave"])
+        screen.addEventListener(type, (event) => event.stopPropagation(), true);
       screen.hidden = true;
       status.hidden = true;
       ended.hidden = false;

@@ -39,8 +39,10 @@ export async function waitFor(what, predicate, timeoutMs = 20000) {
   }
 }
 
-function startServer(folder) {
-  const server = spawn('/usr/bin/python3', [path.join(tree, 'scripts/web/serve.py'), folder],
+// serve.py on the folder, with its options (what a server does wrong, for the loading's tests):
+// { server, url: a promise of its address }. Stopped with kill(server.pid).
+export function startServer(folder, options = []) {
+  const server = spawn('/usr/bin/python3', [path.join(tree, 'scripts/web/serve.py'), ...options, folder],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = new Promise((resolve, reject) => {
     server.stdout.once('data', (data) => resolve(data.toString().trim()));
@@ -49,7 +51,7 @@ function startServer(folder) {
   return { server, url };
 }
 
-function kill(pid) {
+export function kill(pid) {
   try {
     process.kill(pid, 'SIGKILL');
   } catch {
@@ -76,9 +78,11 @@ export function layout() {
 export const centre = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
 
 // Starts the server and the browser, loads the page and runs body({ page, browser, url,
-// messages }); stops both whatever happens. messages collects the console and page errors.
+// messages, server }); stops both whatever happens. messages collects the console and page
+// errors. options.serve: serve.py's options; options.waitForRun = false: body is called
+// once the page is loaded, whether the program runs or not.
 export async function withPage(folder, body, options = {}) {
-  const { server, url: serverUrl } = startServer(folder);
+  const { server, url: serverUrl } = startServer(folder, options.serve);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-chromium-'));
   const args = ['--enable-unsafe-swiftshader', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -100,9 +104,10 @@ export async function withPage(folder, body, options = {}) {
       await page.evaluateOnNewDocument(options.beforeLoad);
     const started = Date.now();
     await page.goto(url);
-    await waitFor('the program to run', () => page.evaluate(
-      () => document.getElementById('status').hidden), 60000);
-    await body({ page, browser, url, messages, loadMs: Date.now() - started });
+    if (options.waitForRun !== false)
+      await waitFor('the program to run', () => page.evaluate(
+        () => document.getElementById('status').hidden), 60000);
+    await body({ page, browser, url, messages, server, loadMs: Date.now() - started });
   } finally {
     const pid = browser && browser.process() ? browser.process().pid : null;
     if (browser)
