@@ -13,6 +13,7 @@
   const page = window.eapproxPage;
   const files = window.eapproxFiles || { version: "", bytes: {} };
   const fromFile = location.protocol === "file:";
+  statusText.hidden = false;
 
   const sentences = {
     noWebAssembly: "このブラウザーは WebAssembly を使えないので、新しい版の Chrome、Edge、Firefox、Safari のどれかで開いてください。",
@@ -24,7 +25,7 @@
     broken: (name) => `サーバーの ${name} が壊れているので、ZIP の中のフォルダーを丸ごと置き直してください。`,
     dropped: (name) => `${name} の読み込みが途中で切れたので、ネットワークを確かめてから再読み込みしてください。`,
     noServer: "サーバーにつながらないので、ネットワークを確かめてから再読み込みしてください。",
-    aborted: "プログラムが異常終了しました。ページを再読み込みしてください。",
+    aborted: "プログラムが異常終了したので、ページを再読み込みしてください。",
   };
 
   // A failure that knows what it is; anything else that stops the start is told as an abnormal
