@@ -17,6 +17,7 @@
 
   const sentences = {
     noWebAssembly: "このブラウザーは WebAssembly を使えないので、新しい版の Chrome、Edge、Firefox、Safari のどれかで開いてください。",
+    policy: "このサーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していないので、サーバーの管理者に script-src へ 'wasm-unsafe-eval' を加えてもらってください。",
     noWebGL: "このブラウザーは WebGL（画面を描く仕組み）を使えない設定になっているので、設定でハードウェア アクセラレーションと WebGL を有効にしてから再読み込みしてください。",
     fromFile: "ファイルをダブルクリックして開いたページ（file://）には、このブラウザーはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。",
     missing: (name) => `サーバーに ${name} がないので、ZIP の中のフォルダーを丸ごと置き直してください。`,
@@ -144,6 +145,17 @@
     });
   }
 
+  // Whether the page's policy lets it compile WebAssembly at all: the smallest module, its
+  // header alone.
+  function compilesWebAssembly() {
+    try {
+      new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
   function webGL() {
     try {
       const probe = document.createElement("canvas");
@@ -168,6 +180,8 @@
   async function start() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
       throw new LoadFailure(sentences.noWebAssembly);
+    if (!compilesWebAssembly())
+      throw new LoadFailure(sentences.policy);
     if (!webGL())
       throw new LoadFailure(sentences.noWebGL);
     const [createInstance, wasmModule] = await Promise.all([loadRuntime("eapprox.js"), compileProgram("eapprox.wasm")]);

@@ -64,6 +64,8 @@ const failures = [
     says: /^サーバーに eapprox\.js がないので、ZIP の中のフォルダーを丸ごと置き直してください。$/ },
   { name: 'wasm-truncated', serve: ['--truncate', 'eapprox.wasm:7000000'],
     says: new RegExp(`^サーバーの eapprox\\.wasm が途中で切れている（${wasmBytes.toLocaleString('ja-JP')} バイトのうち 7,000,000 バイト）ので、ZIP の中のフォルダーを丸ごと置き直してください。$`) },
+  { name: 'policy-without-wasm', serve: ['--csp', "default-src 'self'"],
+    says: /^このサーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していないので、サーバーの管理者に script-src へ 'wasm-unsafe-eval' を加えてもらってください。$/ },
   { name: 'wasm-dropped', serve: ['--cut', 'eapprox.wasm:2000000'],
     says: /^eapprox\.wasm の読み込みが途中で切れたので、ネットワークを確かめてから再読み込みしてください。$/ },
 ];
@@ -151,13 +153,24 @@ try {
     check(noise.length === 0, `nothing on the console from start to end (${JSON.stringify(noise)})`);
     const rejections = (await watched(page)).rejections;
     check(rejections.length === 0, `no promise is left rejected unhandled (${JSON.stringify(rejections)})`);
+    // Qt asks for the clipboard's permissions and leaves the answers unread, as here: a browser
+    // that knows no such permission (WebKit) rejects, and the page's handler takes it.
+    const asked = await page.evaluate(() => new Promise((resolve) => {
+      const seen = [];
+      const note = (e) => seen.push(String(e.reason));
+      window.addEventListener('unhandledrejection', note);
+      navigator.permissions.query({ name: 'clipboard-read' });
+      navigator.permissions.query({ name: 'no-such-permission' });
+      setTimeout(() => { window.removeEventListener('unhandledrejection', note); resolve(seen); }, 500);
+    }));
+    check(asked.length === 0, `a permission asked and left unread is no unhandled rejection (${JSON.stringify(asked)})`);
     // The policy held all along: it refuses an inline style.
     await page.evaluate(() => document.head.appendChild(Object.assign(document.createElement('style'), { textContent: 'body { color: red; }' })));
     const probe = await waitFor('the policy to refuse an inline style', async () => (await watched(page)).violations.find((v) => v.startsWith('style-src')), 5000);
     check(probe, `the policy holds in the page: an inline style is refused (${probe})`);
 
     // The title and icon from the first byte, and the bytes as they arrive.
-    const slow = startServer(built, ['--rate', '3000000']);
+    const slow = startServer(built, ['--rate', '2000000']);
     try {
       const tab = await browser.newPage();
       await tab.setViewport({ width: 800, height: 500, deviceScaleFactor: 1 });
