@@ -22,7 +22,9 @@
     fromFile: "ファイルをダブルクリックして開いたページ（file://）には、このブラウザーはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。",
     missing: (name) => `サーバーに ${name} がないので、ZIP の中のフォルダーを丸ごと置き直してください。`,
     refused: (name, status) => `サーバーが ${name} を渡しませんでした（HTTP ${status}）ので、サーバーの設定を確かめてください。`,
-    truncated: (name, arrived, expected) => `サーバーの ${name} が途中で切れている（${expected.toLocaleString("ja-JP")} バイトのうち ${arrived.toLocaleString("ja-JP")} バイト）ので、ZIP の中のフォルダーを丸ごと置き直してください。`,
+    // A body that ends short: cut on the server's copy, or a connection that closed early,
+    // which some browsers tell from a whole body and some do not.
+    partial: (name, arrived, expected) => `${name} が途中までしか届かなかった（${expected.toLocaleString("ja-JP")} バイトのうち ${arrived.toLocaleString("ja-JP")} バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。`,
     broken: (name) => `サーバーの ${name} が壊れているので、ZIP の中のフォルダーを丸ごと置き直してください。`,
     dropped: (name) => `${name} の読み込みが途中で切れたので、ネットワークを確かめてから再読み込みしてください。`,
     noServer: "サーバーにつながらないので、ネットワークを確かめてから再読み込みしてください。",
@@ -93,6 +95,10 @@
         (!encoded || encoded === "identity" ? Number(response.headers.get("Content-Length")) : 0);
     let arrived = 0;
     let failure = null;
+    const short = () => new LoadFailure(expected > 0 ? sentences.partial(name, arrived, expected) : sentences.dropped(name));
+    // The stream handed to the compiler ends where the body ends, whole or not: the compiler
+    // then fails on its own, and the reason is the one found here (a stream that errors would
+    // be reported on the console besides).
     const reader = response.body.getReader();
     const counted = new ReadableStream({
       async pull(controller) {
@@ -100,17 +106,14 @@
         try {
           chunk = await reader.read();
         } catch (error) {
-          failure = new LoadFailure(fromFile ? sentences.fromFile : sentences.dropped(name), { cause: error });
-          controller.error(failure);
+          failure = fromFile ? new LoadFailure(sentences.fromFile, { cause: error }) : short();
+          controller.close();
           return;
         }
         if (chunk.done) {
-          if (expected > 0 && arrived !== expected) {
-            failure = new LoadFailure(sentences.truncated(name, arrived, expected));
-            controller.error(failure);
-          } else {
-            controller.close();
-          }
+          if (expected > 0 && arrived < expected)
+            failure = short();
+          controller.close();
           return;
         }
         arrived += chunk.value.byteLength;
@@ -120,13 +123,17 @@
     });
     showArrived(0, expected);
     const wasm = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+    let compiled;
     try {
-      if (typeof WebAssembly.compileStreaming === "function")
-        return await WebAssembly.compileStreaming(wasm);
-      return await WebAssembly.compile(await wasm.arrayBuffer());
+      compiled = typeof WebAssembly.compileStreaming === "function"
+        ? await WebAssembly.compileStreaming(wasm)
+        : await WebAssembly.compile(await wasm.arrayBuffer());
     } catch (error) {
       throw failure || new LoadFailure(sentences.broken(name), { cause: error });
     }
+    if (failure)
+      throw failure;
+    return compiled;
   }
 
   // eapprox.js, the runtime around the program, as a script of the page. A script that does

@@ -63,11 +63,13 @@ const failures = [
   { name: 'js-missing', serve: ['--drop', 'eapprox.js'],
     says: /^サーバーに eapprox\.js がないので、ZIP の中のフォルダーを丸ごと置き直してください。$/ },
   { name: 'wasm-truncated', serve: ['--truncate', 'eapprox.wasm:7000000'],
-    says: new RegExp(`^サーバーの eapprox\\.wasm が途中で切れている（${wasmBytes.toLocaleString('ja-JP')} バイトのうち 7,000,000 バイト）ので、ZIP の中のフォルダーを丸ごと置き直してください。$`) },
+    says: new RegExp(`^eapprox\\.wasm が途中までしか届かなかった（${wasmBytes.toLocaleString('ja-JP')} バイトのうち 7,000,000 バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。$`) },
   { name: 'policy-without-wasm', serve: ['--csp', "default-src 'self'"],
     says: /^このサーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していないので、サーバーの管理者に script-src へ 'wasm-unsafe-eval' を加えてもらってください。$/ },
+  // A connection closed early: Chromium tells it from a body cut on the server, Firefox and
+  // WebKit do not, and the sentence holds for both.
   { name: 'wasm-dropped', serve: ['--cut', 'eapprox.wasm:2000000'],
-    says: /^eapprox\.wasm の読み込みが途中で切れたので、ネットワークを確かめてから再読み込みしてください。$/ },
+    says: new RegExp(`^eapprox\\.wasm が途中までしか届かなかった（${wasmBytes.toLocaleString('ja-JP')} バイトのうち [\\d,]+ バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。$`) },
 ];
 
 try {
