@@ -51,12 +51,22 @@ export function startServer(folder, options = []) {
   return { server, url };
 }
 
-export function kill(pid) {
+function kill(pid) {
   try {
     process.kill(pid, 'SIGKILL');
   } catch {
     // already gone
   }
+}
+
+// A server of startServer's (or the one withPage hands its body), stopped.
+export async function stopServer(handle) {
+  const server = handle.server ?? handle;
+  if (server.exitCode !== null || server.signalCode !== null)
+    return;
+  const ended = new Promise((resolve) => server.once('exit', resolve));
+  kill(server.pid);
+  await ended;
 }
 
 // The window's controls where the build's table places them, in CSS pixels of the window (a
@@ -78,15 +88,16 @@ export function layout() {
 export const centre = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
 
 // Starts the server and the browser, loads the page and runs body({ page, browser, url,
-// messages, server }); stops both whatever happens. messages collects the console and page
-// errors. options.serve: serve.py's options; options.waitForRun = false: body is called
-// once the page is loaded, whether the program runs or not.
+// messages, server, folder }); stops both whatever happens. messages collects the console and
+// page errors; folder is the one served. options.serve: serve.py's options; waitForRun: false
+// calls body once the page is loaded, whether the program runs or not; noWebGL: a browser with
+// WebGL turned off.
 export async function withPage(folder, body, options = {}) {
   const { server, url: serverUrl } = startServer(folder, options.serve);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-chromium-'));
   const args = ['--enable-unsafe-swiftshader', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                ...(options.args || [])];
+                ...(options.noWebGL ? ['--disable-webgl'] : []), ...(options.args || [])];
   // Chromium's sandbox refuses to run as root; as any other user it stays on.
   if (process.getuid() === 0)
     args.push('--no-sandbox');
@@ -107,7 +118,7 @@ export async function withPage(folder, body, options = {}) {
     if (options.waitForRun !== false)
       await waitFor('the program to run', () => page.evaluate(
         () => document.getElementById('status').hidden), 60000);
-    await body({ page, browser, url, messages, server, loadMs: Date.now() - started });
+    await body({ page, browser, url, messages, server, folder, loadMs: Date.now() - started });
   } finally {
     const pid = browser && browser.process() ? browser.process().pid : null;
     if (browser)

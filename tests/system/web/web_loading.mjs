@@ -1,38 +1,45 @@
 // SPDX-License-Identifier: MIT
-// The page as a school's network and server meet it. One browser serves most cases, each
-// server a site of its own:
-// - under the strict Content-Security-Policy that serve.py sends, the program runs, with no
-//   violation, while the policy is seen to hold; no script of the page makes code from text;
-// - the title and the icon from the first byte, and the bytes of the program as they arrive;
+// The page as a school's network and server meet it, in one page of one browser, each server a
+// site of its own:
+// - under the strict Content-Security-Policy that serve.py sends, the program runs with no
+//   violation, while the policy is seen to hold; no script of the folder makes code from text;
 // - installable as Chromium reports it (its DevTools protocol), kept for use offline: a new
 //   version on the server replaces the old one whole, and a reload with the server gone runs;
 // - quiet: an exit by the mouse leaves nothing on the console, no promise is left rejected;
-// - each way the loading fails (a file missing, cut short on the server, a connection that
-//   drops, an address without its last slash, a page opened from the file system) is told in
-//   its own sentence;
+// - the title and the icon from the first byte, and the bytes of the program as they arrive;
+// - each way the loading fails (a file missing, a policy without WebAssembly, a program that
+//   arrives short, an address without its last slash, a page opened from the file system) is
+//   told in its own sentence;
 // and a second browser without WebGL (and a page without WebAssembly) says what it lacks.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { centre, check, click, kill, layout, painted, sleep, startServer, tree, waitFor, withPage } from './harness.mjs';
+import * as harness from './harness.mjs';
+import { centre, check, click, layout, painted, sleep, startServer, stopServer, tree, waitFor, withPage } from './harness.mjs';
 
+const engine = harness.engine ?? 'chromium';
+const can = harness.can ?? ((what) => what === 'cdp');
 const built = process.argv[2];
 const { controls } = layout();
 const shotDir = process.env.EAPPROX_WEB_SHOTS;
 const title = '自然対数の底ｅの近似';
 const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
-// A copy the test may change (a new version) and whose server it may stop.
+// A copy the test may change (a new version) and whose server it stops.
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-loading-'));
 const folder = path.join(scratch, 'eapprox');
 fs.cpSync(built, folder, { recursive: true });
 const table = (dir) => JSON.parse(/self\.eapproxFiles = (\{[\s\S]*\});/.exec(fs.readFileSync(path.join(dir, 'files.js'), 'utf8'))[1]);
-const first = table(folder);
-const wasmBytes = first.bytes['eapprox.wasm'];
+const wasmBytes = table(built).bytes['eapprox.wasm'];
+const newTable = (dir, version) => execFileSync('/usr/bin/python3', [path.join(tree, 'scripts/web/offline-files.py'), dir,
+  path.join(tree, 'data/web/service-worker.js')], { env: { ...process.env, EAPPROX_VERSION: version.split('-')[0] } });
 
-// What the page saw: violations of its policy and promises rejected with no handler.
+// What the page saw: violations of its policy and promises rejected with no handler. Also,
+// for one visit, a browser without WebAssembly.
 function watch() {
+  if (location.search === '?without-webassembly')
+    delete globalThis.WebAssembly;
   window.eapproxWatch = { violations: [], rejections: [] };
   document.addEventListener('securitypolicyviolation', (e) => {
     window.eapproxWatch.violations.push(`${e.violatedDirective} ${e.blockedURI}`);
@@ -42,99 +49,104 @@ function watch() {
   });
 }
 const watched = (page) => page.evaluate(() => window.eapproxWatch);
-const statusText = (page) => page.evaluate(() => document.getElementById('status-text').textContent);
 const runs = (page) => page.evaluate(() => document.getElementById('status').hidden);
+const said = (page, what) => waitFor(`${what}: a sentence`, () => page.evaluate(() => {
+  const text = document.getElementById('status-text').textContent;
+  return text !== '読み込み中…' ? text : null;
+}), 30000);
 const shoot = async (page, name) => {
   if (shotDir)
-    fs.writeFileSync(path.join(shotDir, `web-load-${name}.png`), await page.screenshot());
+    fs.writeFileSync(path.join(shotDir, `web-load-${name}-${engine}.png`), await page.screenshot());
 };
+// The page on another server, until a condition holds.
+async function visit(page, serve, folderServed, suffix = '') {
+  const other = startServer(folderServed, serve);
+  await page.goto((await other.url) + suffix);
+  return other;
+}
 
 // No script the page loads makes code from text (the policy would stop it where it runs).
 for (const name of ['eapprox.js', 'loader.js', 'page.js', 'files.js', 'service-worker.js']) {
-  const text = fs.readFileSync(path.join(folder, name), 'utf8');
+  const text = fs.readFileSync(path.join(built, name), 'utf8');
   const found = text.match(/(?<![\w$.])(eval|Function)\s*\(|setTimeout\s*\(\s*["'`]/g);
   check(!found, `${name} makes no code from text (${found ? found.join(', ') : 'no eval, no Function()'})`);
 }
 
+const partial = (arrived) => new RegExp(`^eapprox\\.wasm が途中までしか届かなかった（${wasmBytes.toLocaleString('ja-JP')} バイトのうち ${arrived} バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。$`);
 // The ways a load fails, each on a server of its own, with the sentence the page says.
 const failures = [
   { name: 'wasm-missing', serve: ['--drop', 'eapprox.wasm'],
     says: /^サーバーに eapprox\.wasm がないので、ZIP の中のフォルダーを丸ごと置き直してください。$/ },
   { name: 'js-missing', serve: ['--drop', 'eapprox.js'],
     says: /^サーバーに eapprox\.js がないので、ZIP の中のフォルダーを丸ごと置き直してください。$/ },
-  { name: 'wasm-truncated', serve: ['--truncate', 'eapprox.wasm:7000000'],
-    says: new RegExp(`^eapprox\\.wasm が途中までしか届かなかった（${wasmBytes.toLocaleString('ja-JP')} バイトのうち 7,000,000 バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。$`) },
   { name: 'policy-without-wasm', serve: ['--csp', "default-src 'self'"],
     says: /^このサーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していないので、サーバーの管理者に script-src へ 'wasm-unsafe-eval' を加えてもらってください。$/ },
+  { name: 'wasm-truncated', serve: ['--truncate', 'eapprox.wasm:7000000'], says: partial('7,000,000') },
   // A connection closed early: Chromium tells it from a body cut on the server, Firefox and
   // WebKit do not, and the sentence holds for both.
-  { name: 'wasm-dropped', serve: ['--cut', 'eapprox.wasm:2000000'],
-    says: new RegExp(`^eapprox\\.wasm が途中までしか届かなかった（${wasmBytes.toLocaleString('ja-JP')} バイトのうち [\\d,]+ バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。$`) },
+  { name: 'wasm-dropped', serve: ['--cut', 'eapprox.wasm:2000000'], says: partial('[\\d,]+') },
 ];
 
 try {
-  await withPage(folder, async ({ page, browser, url, messages, server }) => {
+  await withPage(folder, async ({ page, browser, url, messages, server, folder: served }) => {
     // The strict policy, and the program running under it.
     await painted(page, browser);
     const policy = await page.evaluate(async () => (await fetch(location.href)).headers.get('Content-Security-Policy'));
     check(policy === strictPolicy, `the page is served under ${policy}`);
-    check((await watched(page)).violations.length === 0,
-          `the program runs with no violation of the policy (${JSON.stringify((await watched(page)).violations)})`);
+    const violations = (await watched(page)).violations;
+    check(violations.length === 0, `the program runs with no violation of the policy (${JSON.stringify(violations)})`);
     check((await page.title()) === title, `the page is titled ${await page.title()}`);
 
     // Installable, as Chromium tells it.
-    const cdp = await page.createCDPSession();
-    const manifest = await cdp.send('Page.getAppManifest');
-    check(manifest.errors.length === 0 && JSON.parse(manifest.data).name === title,
-          `the web app manifest (${manifest.url}) has no error (${JSON.stringify(manifest.errors)})`);
-    const installability = await cdp.send('Page.getInstallabilityErrors');
-    check(installability.installabilityErrors.length === 0,
-          `Chromium finds the page installable (${JSON.stringify(installability.installabilityErrors)})`);
+    if (can('cdp')) {
+      const cdp = await page.createCDPSession();
+      const manifest = await cdp.send('Page.getAppManifest');
+      check(manifest.errors.length === 0 && JSON.parse(manifest.data).name === title,
+            `the web app manifest (${manifest.url}) has no error (${JSON.stringify(manifest.errors)})`);
+      const installability = await cdp.send('Page.getInstallabilityErrors');
+      check(installability.installabilityErrors.length === 0,
+            `Chromium finds the page installable (${JSON.stringify(installability.installabilityErrors)})`);
+    } else {
+      harness.skip?.('the manifest and the installability', 'they are read through Chromium\'s DevTools protocol');
+    }
 
     // Kept for use offline: the worker's cache holds every file of this version.
-    const kept = (page) => page.evaluate(async () => {
+    const kept = () => page.evaluate(async () => {
       const keys = (await caches.keys()).filter((k) => k.startsWith('eapprox-'));
       const counts = await Promise.all(keys.map(async (k) => (await (await caches.open(k)).keys()).length));
       return { keys, counts, controlled: !!navigator.serviceWorker.controller };
     });
+    const first = table(served);
     const names = Object.keys(first.bytes).length;
     let state = await waitFor('the page to be kept', async () => {
-      const s = await kept(page);
+      const s = await kept();
       return s.keys.length === 1 && s.counts[0] === names ? s : null;
     }, 30000);
     check(state.keys[0] === `eapprox-${first.version}`, `the page is kept offline as ${state.keys[0]}, ${state.counts[0]} files`);
 
     // A new version on the server: the next visit fetches it into a cache of its own and drops
     // the old one; the visit after runs it.
-    fs.appendFileSync(path.join(folder, 'page.css'), '/* another version */\n');
-    execFileSync('/usr/bin/python3', [path.join(tree, 'scripts/web/offline-files.py'), folder,
-      path.join(tree, 'data/web/service-worker.js')], { env: { ...process.env, EAPPROX_VERSION: first.version.split('-')[0] } });
-    const second = table(folder);
+    fs.appendFileSync(path.join(served, 'page.css'), '/* another version */\n');
+    newTable(served, first.version);
+    const second = table(served);
     check(second.version !== first.version, `a change to a file makes a new version (${second.version})`);
     await page.reload();
     state = await waitFor('the new version to be kept', async () => {
-      const s = await kept(page);
+      const s = await kept();
       return s.keys.length === 1 && s.keys[0] === `eapprox-${second.version}` && s.counts[0] === names ? s : null;
     }, 30000);
-    check(true, `the new version replaces the old one in the cache (${state.keys.join(', ')})`);
+    check(state, `the new version replaces the old one in the cache (${state.keys.join(', ')})`);
     await page.reload();
     await waitFor('the program to run', () => runs(page), 60000);
     check((await page.evaluate(() => window.qtLoader.version)) === second.version, 'the next visit runs the new version');
 
     // The network cut: the server is gone, and a reload still runs the window.
-    kill(server.pid);
-    await waitFor('the server to be gone', async () => {
-      try {
-        await fetch(url);
-        return false;
-      } catch {
-        return true;
-      }
-    });
+    await stopServer(server);
+    await waitFor('the server to be gone', () => fetch(url).then(() => false, () => true));
     await page.reload();
     await waitFor('the program to run offline', () => runs(page), 60000);
     await painted(page, browser);
-    check((await kept(page)).controlled, 'with the server gone a reload runs the window, from the kept copy');
+    check((await kept()).controlled, 'with the server gone a reload runs the window, from the kept copy');
     await shoot(page, 'offline');
 
     // Quiet: the exit question answered はい by the mouse, the pointer moved on; nothing on the
@@ -172,98 +184,81 @@ try {
     check(probe, `the policy holds in the page: an inline style is refused (${probe})`);
 
     // The title and icon from the first byte, and the bytes as they arrive.
-    const slow = startServer(built, ['--rate', '2000000']);
+    const slow = await visit(page, ['--rate', '2000000'], built);
     try {
-      const tab = await browser.newPage();
-      await tab.setViewport({ width: 800, height: 500, deviceScaleFactor: 1 });
-      await tab.goto(await slow.url, { waitUntil: 'domcontentloaded' });
-      const early = await tab.evaluate(() => ({
+      const early = await page.evaluate(() => ({
         title: document.title, icon: !!document.querySelector('link[rel=icon][href="eapprox-64.png"]'),
         running: document.getElementById('status').hidden,
       }));
       check(early.title === title && early.icon && !early.running,
             `while it loads the tab is titled ${early.title} with the window's icon`);
-      const partway = await waitFor('the bytes arrived to show', () => tab.evaluate(() => {
+      const partway = await waitFor('the bytes arrived to show', () => page.evaluate(() => {
         const bar = document.getElementById('progress-bar');
         const shown = !document.getElementById('progress').hidden;
         return shown && bar.value > 0 && bar.value < bar.max
           ? { value: bar.value, max: bar.max, text: document.getElementById('progress-text').textContent } : null;
       }), 30000);
-      await shoot(tab, 'progress');
+      await shoot(page, 'progress');
       const megabytes = (n) => (n / 1e6).toFixed(1);
       check(partway.max === wasmBytes && partway.text === `${megabytes(partway.value)} MB / ${megabytes(wasmBytes)} MB`,
             `the bar shows the bytes arrived: ${partway.text} (${partway.value} of ${partway.max})`);
-      await waitFor('the slow page to run', () => runs(tab), 60000);
+      await waitFor('the slow page to run', () => runs(page), 60000);
       check(true, 'the slowly loaded page runs');
-      await tab.close();
     } finally {
-      kill(slow.server.pid);
+      await stopServer(slow);
     }
 
     // Each failure in its own sentence.
-    const cases = [...failures.map((f) => ({ ...f, serve: [...f.serve, built] })),
-      // The folder's address without its slash, on a server that does not redirect: the page's
-      // own files resolve one folder up and none of them loads.
-      { name: 'no-slash', serve: ['--no-redirect', path.dirname(folder)], path: path.basename(folder) }];
-    for (const c of cases) {
-      const other = startServer(c.serve.at(-1), c.serve.slice(0, -1));
+    for (const f of failures) {
+      const other = await visit(page, f.serve, built);
       try {
-        const tab = await browser.newPage();
-        await tab.setViewport({ width: 800, height: 500, deviceScaleFactor: 1 });
-        await tab.evaluateOnNewDocument(watch);
-        await tab.goto((await other.url) + (c.path || ''));
-        if (c.says) {
-          const said = await waitFor(`${c.name}: a sentence`, async () => {
-            const text = await statusText(tab);
-            return text !== '読み込み中…' ? text : null;
-          }, 30000);
-          check(c.says.test(said), `${c.name}: the page says 「${said}」`);
-        } else {
-          const shown = await tab.evaluate(() => {
-            const p = document.getElementById('unstyled');
-            return p.getClientRects().length ? p.textContent : null;
-          });
-          check(shown && /最後に「\/」を付けて開き直してください。$/.test(shown), `${c.name}: the page says 「${shown}」`);
-        }
-        await shoot(tab, c.name);
-        await tab.close();
+        const sentence = await said(page, f.name);
+        check(f.says.test(sentence), `${f.name}: the page says 「${sentence}」`);
+        await shoot(page, f.name);
       } finally {
-        kill(other.server.pid);
+        await stopServer(other);
       }
     }
+    // The folder's address without its slash, on a server that does not redirect: the page's
+    // own files resolve one folder up and none of them loads.
+    const flat = await visit(page, ['--no-redirect'], path.dirname(built), path.basename(built));
+    try {
+      const shown = await waitFor('no-slash: the page', () => page.evaluate(() => {
+        const p = document.getElementById('unstyled');
+        return p && p.getClientRects().length ? p.textContent : null;
+      }));
+      check(/^このページの部品を読み込めなかったので、アドレスが「\/」で終わっていなければ、最後に「\/」を付けて開き直してください。$/.test(shown),
+            `no-slash: the page says 「${shown}」`);
+      await shoot(page, 'no-slash');
+    } finally {
+      await stopServer(flat);
+    }
 
-    // Opened from the file system: this browser does not let it load its WebAssembly.
-    const local = await browser.newPage();
-    await local.goto(`file://${path.join(built, 'index.html')}`);
-    const said = await waitFor('file://: a sentence', async () => {
-      const text = await statusText(local);
-      return text !== '読み込み中…' ? text : null;
-    }, 30000);
-    check(/^ファイルをダブルクリックして開いたページ（file:\/\/）には、このブラウザーはプログラムを読み込ませないので、.*Firefox で開いてください。$/.test(said),
-          `file://: the page says 「${said}」`);
-    await shoot(local, 'file');
-    await local.close();
+    // Opened from the file system: Firefox runs it, the others do not let it read its
+    // WebAssembly, and the page says so.
+    await page.goto(`file://${path.join(built, 'index.html')}`);
+    if (engine === 'firefox') {
+      await waitFor('file://: the program to run', () => runs(page), 60000);
+      check(true, 'file://: Firefox runs the page from the file system');
+    } else {
+      const sentence = await said(page, 'file://');
+      check(/^ファイルをダブルクリックして開いたページ（file:\/\/）には、このブラウザーはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。$/.test(sentence),
+            `file://: the page says 「${sentence}」`);
+    }
+    await shoot(page, 'file');
   }, { beforeLoad: watch });
 
   // Without WebGL, and without WebAssembly.
-  await withPage(built, async ({ page, browser, url }) => {
-    const said = await waitFor('no WebGL: a sentence', async () => {
-      const text = await statusText(page);
-      return text !== '読み込み中…' ? text : null;
-    });
-    check(/^このブラウザーは WebGL（画面を描く仕組み）を使えない設定になっているので、.*再読み込みしてください。$/.test(said),
-          `no WebGL: the page says 「${said}」`);
+  await withPage(built, async ({ page, url }) => {
+    let sentence = await said(page, 'no WebGL');
+    check(/^このブラウザーは WebGL（画面を描く仕組み）を使えない設定になっているので、設定でハードウェア アクセラレーションと WebGL を有効にしてから再読み込みしてください。$/.test(sentence),
+          `no WebGL: the page says 「${sentence}」`);
     await shoot(page, 'no-webgl');
-    const tab = await browser.newPage();
-    await tab.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
-    await tab.goto(url);
-    const without = await waitFor('no WebAssembly: a sentence', async () => {
-      const text = await statusText(tab);
-      return text !== '読み込み中…' ? text : null;
-    });
-    check(/^このブラウザーは WebAssembly を使えないので、.*開いてください。$/.test(without),
-          `no WebAssembly: the page says 「${without}」`);
-  }, { args: ['--disable-webgl'], waitForRun: false });
+    await page.goto(`${url}?without-webassembly`);
+    sentence = await said(page, 'no WebAssembly');
+    check(/^このブラウザーは WebAssembly を使えないので、新しい版の Chrome、Edge、Firefox、Safari のどれかで開いてください。$/.test(sentence),
+          `no WebAssembly: the page says 「${sentence}」`);
+  }, { noWebGL: true, waitForRun: false, beforeLoad: watch });
 } finally {
   fs.rmSync(scratch, { recursive: true, force: true });
 }
