@@ -19,7 +19,7 @@
     noWebAssembly: "このブラウザーは WebAssembly を使えないので、新しい版の Chrome、Edge、Firefox、Safari のどれかで開いてください。",
     policy: "このサーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していないので、サーバーの管理者に script-src へ 'wasm-unsafe-eval' を加えてもらってください。",
     noWebGL: "このブラウザーは WebGL（画面を描く仕組み）を使えない設定になっているので、設定でハードウェア アクセラレーションと WebGL を有効にしてから再読み込みしてください。",
-    fromFile: "ファイルをダブルクリックして開いたページ（file://）には、このブラウザーはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。",
+    fromFile: "このブラウザーは、ファイルをダブルクリックして開いたページ（file://）にはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。",
     missing: (name) => `サーバーに ${name} がないので、ZIP の中のフォルダーを丸ごと置き直してください。`,
     refused: (name, status) => `サーバーが ${name} を渡しませんでした（HTTP ${status}）ので、サーバーの設定を確かめてください。`,
     // A body that ends short: cut on the server's copy, or a connection that closed early,
@@ -42,6 +42,7 @@
       return;
     stopped = true;
     document.getElementById("status").hidden = false;
+    document.getElementById("status").classList.add("stopped");
     progress.hidden = true;
     statusText.textContent = sentence;
   }
