@@ -192,6 +192,9 @@
       throw new LoadFailure(sentences.policy);
     if (!webGL())
       throw new LoadFailure(sentences.noWebGL);
+    // The bar from the start, before the server has answered: on a slow network that takes
+    // seconds.
+    showArrived(0, files.bytes["eapprox.wasm"] || 0);
     const [createInstance, wasmModule] = await Promise.all([loadRuntime("eapprox.js"), compileProgram("eapprox.wasm")]);
     if (typeof createInstance !== "function")
       throw new LoadFailure(sentences.broken("eapprox.js"));
