@@ -19,9 +19,9 @@
     noWebAssembly: "このブラウザーは WebAssembly を使えないので、新しい版の Chrome、Edge、Firefox、Safari のどれかで開いてください。",
     policy: "このサーバーのセキュリティ設定（Content-Security-Policy）が WebAssembly を許していないので、サーバーの管理者に script-src へ 'wasm-unsafe-eval' を加えてもらってください。",
     noWebGL: "このブラウザーは WebGL（画面を描く仕組み）を使えない設定になっているので、設定でハードウェア アクセラレーションと WebGL を有効にしてから再読み込みしてください。",
-    fromFile: "このブラウザーは、ファイルをダブルクリックして開いたページ（file://）にはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。",
+    fromFile: "このブラウザーは、ファイルをダブルクリックして開いたページ（file://）にはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、パソコンの Firefox で開いてください。",
     missing: (name) => `サーバーに ${name} がないので、ZIP の中のフォルダーを丸ごと置き直してください。`,
-    refused: (name, status) => `サーバーが ${name} を渡しませんでした（HTTP ${status}）ので、サーバーの設定を確かめてください。`,
+    refused: (name, status) => `サーバーが ${name} を渡さなかった（HTTP ${status}）ので、サーバーの設定を確かめてください。`,
     // A body that ends short: cut on the server's copy, or a connection that closed early,
     // which some browsers tell from a whole body and some do not.
     partial: (name, arrived, expected) => `${name} が途中までしか届かなかった（${expected.toLocaleString("ja-JP")} バイトのうち ${arrived.toLocaleString("ja-JP")} バイト）ので、再読み込みしても同じなら、ZIP の中のフォルダーを丸ごとサーバーに置き直してください。`,

@@ -242,7 +242,7 @@ try {
       check(true, 'file://: Firefox runs the page from the file system');
     } else {
       const sentence = await said(page, 'file://');
-      check(/^このブラウザーは、ファイルをダブルクリックして開いたページ（file:\/\/）にはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、Firefox で開いてください。$/.test(sentence),
+      check(/^このブラウザーは、ファイルをダブルクリックして開いたページ（file:\/\/）にはプログラムを読み込ませないので、フォルダーをウェブサーバーに置いてそのアドレスで開くか、パソコンの Firefox で開いてください。$/.test(sentence),
             `file://: the page says 「${sentence}」`);
     }
     await shoot(page, 'file');
