@@ -5,9 +5,11 @@
 // (its first lines differ), which fills its own cache, takes over and drops every other
 // version's: a page never mixes the files of two versions.
 "use strict";
-const cacheName = "eapprox-" + self.eapproxFiles.version;
 const names = Object.keys(self.eapproxFiles.bytes);
 const folder = new URL("./", self.location).pathname;
+// Named after the folder too: another folder of the same site keeps its own versions.
+const cachePrefix = `eapprox ${folder} `;
+const cacheName = cachePrefix + self.eapproxFiles.version;
 
 // Each file whole, of the size the build gave it: a folder half copied on the server, or a
 // version that changed under the download, leaves the version that was there in use.
@@ -33,7 +35,7 @@ self.addEventListener("install", (event) => {
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
     for (const key of await caches.keys())
-      if (key.startsWith("eapprox-") && key !== cacheName)
+      if (key.startsWith(cachePrefix) && key !== cacheName)
         await caches.delete(key);
     await self.clients.claim();
   })());

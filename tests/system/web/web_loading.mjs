@@ -112,7 +112,7 @@ try {
 
     // Kept for use offline: the worker's cache holds every file of this version.
     const kept = () => page.evaluate(async () => {
-      const keys = (await caches.keys()).filter((k) => k.startsWith('eapprox-'));
+      const keys = (await caches.keys()).filter((k) => k.startsWith('eapprox '));
       const counts = await Promise.all(keys.map(async (k) => (await (await caches.open(k)).keys()).length));
       return { keys, counts, controlled: !!navigator.serviceWorker.controller };
     });
@@ -122,7 +122,7 @@ try {
       const s = await kept();
       return s.keys.length === 1 && s.counts[0] === names ? s : null;
     }, 30000);
-    check(state.keys[0] === `eapprox-${first.version}`, `the page is kept offline as ${state.keys[0]}, ${state.counts[0]} files`);
+    check(state.keys[0] === `eapprox / ${first.version}`, `the page is kept offline as "${state.keys[0]}", ${state.counts[0]} files`);
 
     // A new version on the server: the next visit fetches it into a cache of its own and drops
     // the old one; the visit after runs it.
@@ -133,7 +133,7 @@ try {
     await page.reload();
     state = await waitFor('the new version to be kept', async () => {
       const s = await kept();
-      return s.keys.length === 1 && s.keys[0] === `eapprox-${second.version}` && s.counts[0] === names ? s : null;
+      return s.keys.length === 1 && s.keys[0] === `eapprox / ${second.version}` && s.counts[0] === names ? s : null;
     }, 30000);
     check(state, `the new version replaces the old one in the cache (${state.keys.join(', ')})`);
     await page.reload();
