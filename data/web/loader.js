@@ -153,11 +153,11 @@
     });
   }
 
-  // Whether the page's policy lets it compile WebAssembly at all: the smallest module, its
-  // header alone.
+  // Whether the page's policy lets it run WebAssembly at all: the smallest module, its header
+  // alone, compiled and made an instance of (WebKit refuses only the instance).
   function compilesWebAssembly() {
     try {
-      new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+      new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])));
       return true;
     } catch {
       return false;

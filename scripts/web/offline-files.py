@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Writes what the page and its service worker know of the page's own files:
-   offline-files.py FOLDER SERVICE_WORKER_SOURCE
+   offline-files.py FOLDER SERVICE_WORKER_SOURCE [NAME...]
+(NAME: a further file of FOLDER that its index.html loads, kept with the page's own)
 FOLDER/files.js sets self.eapproxFiles = {version, bytes: {name: size}}: the loader shows the
 program's download against its size (a server's Content-Length is the compressed one), the
 worker checks what it keeps. The version is the project's and a digest of the files, so that
@@ -24,11 +25,11 @@ def table(version, sizes):
 
 
 def main():
-    folder, worker = sys.argv[1], sys.argv[2]
+    folder, worker, extra = sys.argv[1], sys.argv[2], sys.argv[3:]
     project_version = os.environ.get("EAPPROX_VERSION", "0")
     digest = hashlib.sha256()
     sizes = {}
-    for name in KEPT:
+    for name in KEPT + [name for name in extra if name not in KEPT]:
         if name == "files.js":
             continue
         with open(os.path.join(folder, name), "rb") as f:

@@ -612,14 +612,15 @@ function folderWith(folder, script) {
     fs.writeFileSync(path.join(copy, 'index.html'),
                      html.includes('</head>') ? html.replace('</head>', `${tag}</head>`) : `${tag}${html}`);
     // The page's table of its files (sizes, version) and its offline worker, written anew for
-    // this index.html, as the build writes them: the worker keeps only files of their sizes.
+    // this index.html and the script it loads first, as the build writes them: the worker keeps
+    // only files of their sizes, and the page offline still loads that script.
     const files = path.join(folder, 'files.js');
     if (fs.existsSync(files)) {
       const version = /"version": "([^"-]*)/.exec(fs.readFileSync(files, 'utf8'))[1];
       for (const name of ['files.js', 'service-worker.js'])
         fs.rmSync(path.join(copy, name), { force: true });
       execFileSync('/usr/bin/python3', [path.join(tree, 'scripts/web/offline-files.py'), copy,
-                                        path.join(tree, 'data/web/service-worker.js')],
+                                        path.join(tree, 'data/web/service-worker.js'), 'eapprox-test-first.js'],
                    { env: { ...process.env, EAPPROX_VERSION: version }, stdio: 'ignore' });
     }
     return copy;

@@ -32,8 +32,10 @@ const folder = path.join(scratch, 'eapprox');
 fs.cpSync(built, folder, { recursive: true });
 const table = (dir) => JSON.parse(/self\.eapproxFiles = (\{[\s\S]*\});/.exec(fs.readFileSync(path.join(dir, 'files.js'), 'utf8'))[1]);
 const wasmBytes = table(built).bytes['eapprox.wasm'];
-const newTable = (dir, version) => execFileSync('/usr/bin/python3', [path.join(tree, 'scripts/web/offline-files.py'), dir,
-  path.join(tree, 'data/web/service-worker.js')], { env: { ...process.env, EAPPROX_VERSION: version.split('-')[0] } });
+// The table written anew as the build writes it, keeping the files the last one kept.
+const newTable = (dir, last) => execFileSync('/usr/bin/python3', [path.join(tree, 'scripts/web/offline-files.py'), dir,
+  path.join(tree, 'data/web/service-worker.js'), ...Object.keys(last.bytes)],
+  { env: { ...process.env, EAPPROX_VERSION: last.version.split('-')[0] } });
 
 // What the page saw: violations of its policy and promises rejected with no handler. Also,
 // for one visit, a browser without WebAssembly.
@@ -127,7 +129,7 @@ try {
     // A new version on the server: the next visit fetches it into a cache of its own and drops
     // the old one; the visit after runs it.
     fs.appendFileSync(path.join(served, 'page.css'), '/* another version */\n');
-    newTable(served, first.version);
+    newTable(served, first);
     const second = table(served);
     check(second.version !== first.version, `a change to a file makes a new version (${second.version})`);
     await page.reload();
