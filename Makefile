@@ -88,7 +88,8 @@ windows-for-tests: windows-deps
 web: web-deps
 	@EAPPROX_JOBS=$(JOBS) scripts/web/build.sh $(WEB_DIR)
 
-# The page served on the loopback, as a school's web server would serve it.
+# The page served on the loopback, as a school's web server would serve it: gzip, a folder's
+# address redirected to its slash, and a strict Content-Security-Policy (scripts/web/serve.py).
 serve-web: web
 	@/usr/bin/python3 scripts/web/serve.py $(WEB_DIR)/eapprox-$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WEB_DIR)/build/CMakeCache.txt)-web 8417 | \
 	  sed -u 's|^\(.*\)$$|Open \1 in a browser (Ctrl+C stops the server)|'

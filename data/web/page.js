@@ -10,13 +10,15 @@
   // canvas would lose the control the program focused (it reads the window's first instead).
   canvas.focus = function () {};
   document.getElementById("reload").addEventListener("click", () => location.reload());
-  function say(text) {
-    status.hidden = false;
-    status.textContent = text;
-  }
   // Called by the program at its end: the page cannot close its tab, so it says so.
+  // loader.js starts the program in the canvas and tells what stops it.
   window.eapproxPage = {
+    canvas: canvas,
     ended: function (exitStatus) {
+      // The ended program gets no more input: its platform would look for a window under the
+      // pointer that leaves the hidden canvas, find none, and warn of it.
+      for (const type of ["pointerdown", "pointermove", "pointerup", "pointerenter", "pointerleave"])
+        screen.addEventListener(type, (event) => event.stopPropagation(), true);
       screen.hidden = true;
       status.hidden = true;
       ended.hidden = false;
@@ -24,6 +26,9 @@
       // Once the page has laid out what it shows: Chromium tells the focus before a group it
       // has only just shown is in its tree, and the group's text is then not said.
       setTimeout(() => document.getElementById("reload").focus(), 100);
+    },
+    hasEnded: function () {
+      return !ended.hidden;
     }
   };
   // Centred, on a whole device pixel: a canvas half a pixel off is resampled, and blurred.
@@ -36,27 +41,4 @@
   }
   place();
   window.addEventListener("resize", place);
-  window.addEventListener("load", function () {
-    window.qtLoader = QtLoader({
-      canvasElements: [canvas],
-      stdoutEnabled: true,
-      stderrEnabled: true,
-      showLoader: function () { say("読み込み中…"); },
-      showError: function (errorText) { say("読み込めませんでした: " + errorText); },
-      showExit: function () {
-        if (!ended.hidden)
-          return;
-        say("プログラムが異常終了しました。ページを再読み込みしてください。");
-      },
-      showCanvas: function () {
-        status.hidden = true;
-        return canvas;
-      }
-    });
-    if (!window.qtLoader.canLoadApplication) {
-      say("このブラウザーでは WebAssembly を使えません。");
-      return;
-    }
-    window.qtLoader.loadEmscriptenModule("eapprox");
-  });
 })();

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the program for the browser on Debian, from the same sources, as a static folder that
 # any web server can serve as it is:
-#   OUTDIR/eapprox-<version>-web/        the page (index.html), eapprox.js and eapprox.wasm,
-#                                        Qt's loader, the icon, licenses/
+#   OUTDIR/eapprox-<version>-web/        the page (index.html, its script, style and loader),
+#                                        eapprox.js and eapprox.wasm, the icon, the web app
+#                                        manifest, the service worker, licenses/
 #   OUTDIR/eapprox-<version>-web.zip     that folder zipped
 # With --test-programs also what the browser tests and node run:
 #   OUTDIR/driven/                       the same page, its program the driven one
@@ -66,17 +67,21 @@ fi
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$OUT/build/CMakeCache.txt")
 NAME=eapprox-$VERSION-web
 
-# The page from one build tree: our own page, the program, Qt's loader, the icon, and the
-# licenses of everything the program embeds.
+# The page from one build tree: our own page and loader, the program, the icon, the table of
+# the files kept for use offline with the worker that keeps them, and the licenses of
+# everything the program embeds. Qt's own loader is not used: it evaluates the program's script
+# from text, which a strict Content-Security-Policy refuses.
 assemble() { # build-dir, folder[, program name of the build, eapprox unless given]
     build=$1 dir=$2 program=${3:-eapprox}
     rm -rf "$dir"
     mkdir -p "$dir/licenses"
-    cp "$TREE/data/web/index.html" "$TREE/data/web/page.js" "$TREE/data/web/page.css" "$dir/"
+    cp "$TREE/data/web/index.html" "$TREE/data/web/page.js" "$TREE/data/web/page.css" \
+        "$TREE/data/web/loader.js" "$TREE/data/web/manifest.webmanifest" "$dir/"
     cp "$build/$program.js" "$dir/eapprox.js"
     cp "$build/$program.wasm" "$dir/eapprox.wasm"
-    cp "$build/qtloader.js" "$dir/"
     cp "$OUT/host/eapprox-64.png" "$OUT/host/eapprox-256.png" "$dir/"
+    EAPPROX_VERSION=$VERSION /usr/bin/python3 "$HERE/offline-files.py" "$dir" \
+        "$TREE/data/web/service-worker.js" >/dev/null
     cp "$TREE/debian/copyright" "$dir/licenses/eapprox.txt"
     cp "$QT/licenses/qt6-base.copyright" "$dir/licenses/qt6-base.txt"
     cp /usr/share/doc/fonts-ipafont-gothic/copyright "$dir/licenses/fonts-ipafont-gothic.txt"

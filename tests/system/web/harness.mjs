@@ -21,7 +21,7 @@
 //             small WebDriver client below, which offers the few page calls the tests make.
 // Each test writes its calls once, as puppeteer's; where an engine cannot do one (a device-pixel
 // ratio in WebKit, Chromium's own protocol) the test asks `can(...)` and skips that check only.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -206,13 +206,20 @@ async function stopPid(pid, ms = 5000) {
     try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
 }
 
-function startServer(folder) {
-  const server = start('/usr/bin/python3', [path.join(tree, 'scripts/web/serve.py'), folder]);
+// serve.py on the folder, with its options (what a server does wrong, for the loading's tests):
+// { server, url: a promise of its address }, stopped at the end or by stopServer.
+export function startServer(folder, options = []) {
+  const server = start('/usr/bin/python3', [path.join(tree, 'scripts/web/serve.py'), ...options, folder]);
   const url = new Promise((resolve, reject) => {
     server.stdout.once('data', (data) => resolve(data.toString().trim()));
     server.ended.then((code) => reject(new Error(`the page's server ended with ${code}: ${server.log.join(' | ')}`)));
   });
   return { server, url };
+}
+
+// A server of startServer's (or the one withPage hands its body), stopped.
+export async function stopServer(handle) {
+  await stop(handle.server ?? handle);
 }
 
 // A private Xvfb; resolves to its display once it accepts clients.
@@ -575,7 +582,8 @@ async function withWebKit(url, options, body) {
   try {
     await waitFor('WebKitWebDriver to listen', () => driver.send('GET', '/status').then(() => true, () => false), 15000);
     const created = await driver.send('POST', '/session', { capabilities: { alwaysMatch: {
-      'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: miniBrowser,
+                                    args: ['--automation', ...(options.noWebGL ? ['--enable-webgl=false'] : [])] },
       pageLoadStrategy: 'normal', unhandledPromptBehavior: 'accept' } } });
     session = created.sessionId;
     const page = new WebDriverPage(driver, session, options.messages);
@@ -603,6 +611,18 @@ function folderWith(folder, script) {
     const tag = '<script src="eapprox-test-first.js"></script>';
     fs.writeFileSync(path.join(copy, 'index.html'),
                      html.includes('</head>') ? html.replace('</head>', `${tag}</head>`) : `${tag}${html}`);
+    // The page's table of its files (sizes, version) and its offline worker, written anew for
+    // this index.html and the script it loads first, as the build writes them: the worker keeps
+    // only files of their sizes, and the page offline still loads that script.
+    const files = path.join(folder, 'files.js');
+    if (fs.existsSync(files)) {
+      const version = /"version": "([^"-]*)/.exec(fs.readFileSync(files, 'utf8'))[1];
+      for (const name of ['files.js', 'service-worker.js'])
+        fs.rmSync(path.join(copy, name), { force: true });
+      execFileSync('/usr/bin/python3', [path.join(tree, 'scripts/web/offline-files.py'), copy,
+                                        path.join(tree, 'data/web/service-worker.js'), 'eapprox-test-first.js'],
+                   { env: { ...process.env, EAPPROX_VERSION: version }, stdio: 'ignore' });
+    }
     return copy;
   } catch (error) {
     fs.rmSync(copy, { recursive: true, force: true });
@@ -633,12 +653,14 @@ function sayVersion(version) {
 }
 
 // Starts the server and the browser, loads the page and runs body({ page, browser, url,
-// messages, loadMs, display }); stops everything whatever happens. messages collects the
-// console and the page's errors; display is the private X display the browser is on (for
-// input from outside the browser, e.g. xdotool), where it is on one. Options: viewport,
-// beforeLoad (a script or function run before the page's own), args (Chromium's), headful
-// (Chromium on a real display under Xvfb, where headless hides a fault; Firefox and WebKit
-// always are).
+// messages, loadMs, display, server, folder }); stops everything whatever happens. messages
+// collects the console and the page's errors; display is the private X display the browser is
+// on (for input from outside the browser, e.g. xdotool), where it is on one; server is the
+// page's server (for stopServer) and folder the one it serves (WebKit's is a copy). Options:
+// viewport, beforeLoad (a script or function run before the page's own), args (Chromium's),
+// headful (Chromium on a real display under Xvfb, where headless hides a fault; Firefox and
+// WebKit always are), serve (serve.py's options), noWebGL (the engine's WebGL turned off),
+// waitForRun: false (body called once the page has loaded, whether the program runs or not).
 export async function withPage(folder, body, options = {}) {
   const spec = ENGINES[engine];
   if (!spec)
@@ -652,7 +674,7 @@ export async function withPage(folder, body, options = {}) {
   const before = options.beforeLoad === undefined ? null
     : typeof options.beforeLoad === 'function' ? `(${options.beforeLoad})();` : options.beforeLoad;
   const served = engine === 'webkit' ? folderWith(folder, `${CONSOLE_HOOK}\n${before ?? ''}`) : folder;
-  const { server, url: serverUrl } = startServer(served);
+  const { server, url: serverUrl } = startServer(served, options.serve);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-`));
   let browser;
   let env = process.env;
@@ -662,11 +684,13 @@ export async function withPage(folder, body, options = {}) {
     const started = Date.now();
     await page.goto(url);
     try {
-      await waitFor('the program to run', () => page.evaluate(() => {
-        const status = document.getElementById('status');
-        return status && status.hidden;
-      }), 60000);
-      await body({ page, browser, url, messages, loadMs: Date.now() - started, display: env.DISPLAY });
+      if (options.waitForRun !== false)
+        await waitFor('the program to run', () => page.evaluate(() => {
+          const status = document.getElementById('status');
+          return status && status.hidden;
+        }), 60000);
+      await body({ page, browser, url, messages, loadMs: Date.now() - started, display: env.DISPLAY,
+                   server, folder: served });
     } catch (error) {
       // What the page showed when it went wrong, for the failure's report.
       try {
@@ -702,7 +726,7 @@ export async function withPage(folder, body, options = {}) {
     if (engine === 'chromium') {
       const args = ['--enable-unsafe-swiftshader', '--disable-gpu', '--no-first-run',
                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                    ...(options.args || [])];
+                    ...(options.noWebGL ? ['--disable-webgl'] : []), ...(options.args || [])];
       // Chromium's sandbox refuses to run as root; as any other user it stays on.
       if (process.getuid() === 0)
         args.push('--no-sandbox');
@@ -716,6 +740,7 @@ export async function withPage(folder, body, options = {}) {
           // Sound may start at the first click, as in Chromium; nothing is fetched from outside.
           'media.autoplay.default': 0, 'app.update.auto': false, 'browser.shell.checkDefaultBrowser': false,
           'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false,
+          ...(options.noWebGL ? { 'webgl.disabled': true } : {}),
         },
       });
     }

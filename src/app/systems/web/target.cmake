@@ -5,7 +5,9 @@
 # - the program catches its run-time errors: Qt's options turn catching off, and this one comes
 #   after them on the link line (as a library item), so it is the one that holds;
 # - its files (the chimes, the two faces cut to its characters, Qt's Japanese texts) are
-#   embedded in its file system, laid out like the Windows program's folder.
+#   embedded in its file system, laid out like the Windows program's folder;
+# - no code is made from text at run time (embind would make its bindings with new Function),
+#   so that the page runs where a school's server forbids eval in its Content-Security-Policy.
 set(web_files ${CMAKE_BINARY_DIR}/web-files)
 set(web_fonts ${web_files}/fonts/ipagp.ttf ${web_files}/fonts/LiberationSans-Regular.ttf)
 # Every text the program can show, as the program lists it (data/textlist, the build
@@ -44,6 +46,7 @@ set(embed_options)
 foreach(file IN LISTS embedded)
   list(APPEND embed_options "SHELL:--embed-file ${file}")
 endforeach()
+target_link_options(${target} INTERFACE "SHELL:-s DYNAMIC_EXECUTION=0")
 target_link_options(${target} INTERFACE
   "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_STACK_SIZE=65536" -lembind ${embed_options})
 target_link_libraries(${target} INTERFACE -fexceptions "-sDISABLE_EXCEPTION_CATCHING=0")
