@@ -35,7 +35,9 @@
     Object.defineProperty(viewport, "scale", {
       configurable: true,
       // A whisker above, so that Qt's canvas, whose size is cut to whole pixels, is not one short.
-      get: function () { return scaleOf.get.call(viewport) * shown.x * (1 + 1e-9); }
+      get: function () {
+        return scaleOf.get.call(viewport) * (shown.x === 1 ? 1 : shown.x * (1 + 1e-9));
+      }
     });
   }
   canvas.getBoundingClientRect = function () {
@@ -64,24 +66,46 @@
     screen.style.left = whole((view.clientWidth - design.width * shown.x) / 2) + "px";
     screen.style.top = whole((view.clientHeight - design.height * shown.y) / 2) + "px";
   }
-  // Touches are read by Qt against the canvas's box as it would lie unscaled: each is told at
-  // its place in the window's own pixels.
-  function unscaleTouches(event) {
-    if (shown.x === 1 && shown.y === 1)
-      return;
+  // Qt takes every touch on the canvas for itself and keeps the browser from panning, so a
+  // page that holds the window (a course page around a frame, a zoomed phone) could not be
+  // dragged where the window lies. The browser pans as it would anywhere else; a touch that
+  // has moved as far as a pan is then told to Qt at a point of the window where no control
+  // lies, so that the pan presses nothing. Touches are read by Qt against the canvas's box as
+  // it would lie unscaled: each is told at its place in the window's own pixels.
+  const touchPlace = (name) => window.Touch && Object.getOwnPropertyDescriptor(Touch.prototype, name).get;
+  const touchX = touchPlace("clientX");
+  const touchY = touchPlace("clientY");
+  const panSlop = 10;
+  const touches = new Map();
+  function touchesForQt(event) {
+    event.preventDefault = function () {};
     const box = boxOf.call(canvas);
+    const ended = event.type === "touchend" || event.type === "touchcancel";
+    for (const touch of event.changedTouches) {
+      const at = { x: touchX.call(touch), y: touchY.call(touch) };
+      const start = touches.get(touch.identifier);
+      if (!start)
+        touches.set(touch.identifier, { ...at, panned: false });
+      else if (Math.hypot(at.x - start.x, at.y - start.y) >= panSlop)
+        start.panned = true;
+    }
     for (const list of [event.touches, event.changedTouches, event.targetTouches]) {
       for (const touch of list || []) {
-        if (Object.prototype.hasOwnProperty.call(touch, "clientX"))
-          continue;
-        const { clientX, clientY } = touch;
-        Object.defineProperty(touch, "clientX", { value: box.x + (clientX - box.x) / shown.x });
-        Object.defineProperty(touch, "clientY", { value: box.y + (clientY - box.y) / shown.y });
+        const state = touches.get(touch.identifier);
+        const x = state && state.panned ? 1 : (touchX.call(touch) - box.x) / shown.x;
+        const y = state && state.panned ? design.height - 2 : (touchY.call(touch) - box.y) / shown.y;
+        Object.defineProperty(touch, "clientX", { configurable: true, value: box.x + x });
+        Object.defineProperty(touch, "clientY", { configurable: true, value: box.y + y });
       }
     }
+    if (ended)
+      for (const touch of event.changedTouches)
+        touches.delete(touch.identifier);
   }
-  for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"])
-    screen.addEventListener(type, unscaleTouches, { capture: true });
+  if (touchX && touchY) {
+    for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"])
+      screen.addEventListener(type, touchesForQt, { capture: true });
+  }
   place();
   window.addEventListener("resize", place);
   window.addEventListener("load", function () {
