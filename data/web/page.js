@@ -23,23 +23,27 @@
   // The window at its design size where the view has room for it; where it has not (a phone in
   // portrait, a small frame in a course page) scaled down as a whole to fit. Qt draws into the
   // canvas at the pixels it is shown in, so that it stays sharp: it takes the canvas's size from
-  // its box and its pixels from the visual viewport's scale, and both are told to it as the
-  // window at its design size seen through that scale. A tap reaches Qt at its place in the
-  // window's own pixels.
+  // its box and its pixels from the page's ratio of device pixels (times the visual viewport's
+  // scale, which it never lets raise them), and both are told to it as the window at its design
+  // size seen through that scale. Qt's painter draws nothing finer than a device pixel a point:
+  // below one (a zoom under 100 % on a plain screen) it is told one, and the browser shrinks
+  // the picture. A tap reaches Qt at its place in the window's own pixels.
   const design = { width: 417, height: 217 };
-  const viewport = window.visualViewport || null;
-  const scaleOf = viewport && Object.getOwnPropertyDescriptor(Object.getPrototypeOf(viewport), "scale");
-  const boxOf = Element.prototype.getBoundingClientRect;
+  const ownRatio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio") ||
+                   Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), "devicePixelRatio");
+  const deviceRatio = () => (ownRatio && ownRatio.get ? ownRatio.get.call(window) : 1) || 1;
   let shown = { x: 1, y: 1 };
-  if (scaleOf && scaleOf.get) {
-    Object.defineProperty(viewport, "scale", {
+  if (ownRatio && ownRatio.get) {
+    Object.defineProperty(window, "devicePixelRatio", {
       configurable: true,
+      enumerable: true,
       // A whisker above, so that Qt's canvas, whose size is cut to whole pixels, is not one short.
-      get: function () {
-        return scaleOf.get.call(viewport) * (shown.x === 1 ? 1 : shown.x * (1 + 1e-9));
-      }
+      get: () => Math.max(1, deviceRatio() * (shown.x === 1 ? 1 : shown.x * (1 + 1e-9)))
     });
   }
+  if (window.visualViewport)
+    Object.defineProperty(window.visualViewport, "scale", { configurable: true, get: () => 1 });
+  const boxOf = Element.prototype.getBoundingClientRect;
   canvas.getBoundingClientRect = function () {
     const box = boxOf.call(canvas);
     if (shown.x === 1 && shown.y === 1)
@@ -49,7 +53,7 @@
   // Centred, on a whole device pixel: a canvas half a pixel off is resampled, and blurred. A
   // scaled window spans whole device pixels both ways, so each of Qt's pixels is one of the screen.
   function place() {
-    const ratio = window.devicePixelRatio || 1;
+    const ratio = deviceRatio();
     const whole = (css) => Math.round(Math.max(0, css) * ratio) / ratio;
     const view = document.documentElement;
     const fit = Math.min(1, view.clientWidth / design.width, view.clientHeight / design.height);

@@ -89,10 +89,14 @@ export async function withPage(folder, body, options = {}) {
   let browser;
   try {
     const url = await serverUrl;
-    browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
-                                       userDataDir: profile, args, pipe: true });
+    browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium',
+                                       headless: options.headless ?? true,
+                                       userDataDir: profile, args, pipe: true,
+                                       ...(options.viewport === null ? { defaultViewport: null } : {}) });
     const page = await browser.newPage();
-    await page.setViewport(options.viewport || { width: 800, height: 500, deviceScaleFactor: 1 });
+    // A viewport of null leaves the page the browser window's own, as a user has it.
+    if (options.viewport !== null)
+      await page.setViewport(options.viewport || { width: 800, height: 500, deviceScaleFactor: 1 });
     const messages = [];
     page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
     page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: e.message }));

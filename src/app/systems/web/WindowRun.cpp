@@ -22,9 +22,13 @@ void watchDensity();
 // the whole of every shown window is painted again instead.
 void densityChanged(val)
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            window->update();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        window->update();
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->update();
+    }
 }
 
 // A change of the device pixels' ratio alone fires no resize: a media query for the present
