@@ -53,16 +53,19 @@ export async function tapAt(page, point) {
 }
 
 // The window's picture in the screen's pixels, read at points of the window in design pixels.
-// The whole view is taken: a zoomed headful browser reads a clip in unzoomed pixels.
-export async function windowShot(page, browser) {
-  const box = await shown(page);
+// The whole view is taken: a zoomed headful browser reads a clip in unzoomed pixels. In a frame,
+// the page's view is taken, with the frame's content at `offset` in it.
+export async function windowShot(target, browser, offset = { x: 0, y: 0 }) {
+  const box = await shown(target);
+  const page = target.screenshot ? target : target.page();
   const inner = await page.evaluate(() => window.innerWidth);
   const png = await page.screenshot();
   const image = await decode(browser, Buffer.from(png), 1);
   const k = image.width / inner;
   const scale = k * box.scaleX;
+  const [left, top] = [offset.x + box.x, offset.y + box.y];
   return { ...image, scale, box,
-           at: (x, y) => image.at((box.x + x * box.scaleX) * k, (box.y + y * box.scaleY) * k) };
+           at: (x, y) => image.at((left + x * box.scaleX) * k, (top + y * box.scaleY) * k) };
 }
 
 // Points of the window at least `margin` design pixels away from every placed control and off
