@@ -31,10 +31,14 @@ void densityChanged(val)
     }
 }
 
-// A change of the device pixels' ratio alone fires no resize: a media query for the present
-// ratio tells when it stops matching, and is asked anew for the next one.
+// A change of the device pixels' ratio alone (the browser's window moved to a screen of another
+// density) fires no resize, and Qt sizes its canvas only at one: a media query for the present
+// ratio tells when it stops matching, Qt's canvas is sized anew, and the query is asked anew
+// for the next ratio.
 void densityQueryChanged(val event)
 {
+    if (val resize = val::module_property("qtResizeAllScreens"); !resize.isUndefined())
+        resize(val::null());
     densityChanged(event);
     watchDensity();
 }
