@@ -46,7 +46,7 @@ await withPage(folder, async ({ page, browser }) => {
     const image = await windowShot(page, browser);
     return luminance(image.at(controls.Picture1.x + 20, controls.Picture1.y + 10)) > 245;
   });
-  const mirrored = await page.evaluate(() => document.querySelectorAll('#screen [data-eapprox-mirror]').length);
+  const mirrored = await page.evaluate(() => document.querySelectorAll('[data-eapprox-mirror]').length);
   check(mirrored >= 10, `the window's elements for assistive technology lie over it (${mirrored})`);
 
   const states = [
@@ -96,14 +96,14 @@ await withPage(folder, async ({ page, browser }) => {
     // The comparison sees the elements when they follow the theme.
     await emulate(settings[0].features);
     await page.evaluate(() => {
-      for (const e of document.querySelectorAll('#screen [data-eapprox-mirror]'))
+      for (const e of document.querySelectorAll('[data-eapprox-mirror]'))
         e.style.forcedColorAdjust = 'auto';
     });
     await emulate(settings[0].features);
     const following = differing(await windowShot(page, browser), plain);
     check(following > 50, `${state.name}: the elements made to follow a contrast theme would show (${following} pixels)`);
     await page.evaluate(() => {
-      for (const e of document.querySelectorAll('#screen [data-eapprox-mirror]'))
+      for (const e of document.querySelectorAll('[data-eapprox-mirror]'))
         e.style.forcedColorAdjust = '';
     });
   }
