@@ -11,15 +11,22 @@ import { check, fail, layout, luminance, pixels, sleep, waitFor, withPage } from
 import { design, pagePoint, shown, windowShot } from './view.mjs';
 
 const folder = process.argv[2];
+const engine = process.env.EAPPROX_WEB_ENGINE || 'chromium';
+// A touch screen, a phone's viewport and frames are Chromium's to emulate; in the other engines
+// the view is given its size while the page runs (a phone turned round), and the mouse clicks.
+const touch = engine === 'chromium';
 const shotDir = process.env.EAPPROX_WEB_SHOTS;
 const { controls } = layout();
 const centre = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
 
-const views = [
+const views = touch ? [
   { name: 'phone, portrait', width: 360, height: 640, ratio: 3, mobile: true, fits: false },
   { name: 'phone, portrait, plain screen', width: 360, height: 640, ratio: 1, mobile: false, fits: false },
   { name: 'phone, landscape', width: 640, height: 360, ratio: 3, mobile: true, fits: true },
   { name: 'tablet', width: 1024, height: 768, ratio: 2, mobile: true, fits: true },
+] : [
+  { name: 'narrow view', width: 360, height: 640, ratio: 1, fits: false },
+  { name: 'wide view', width: 640, height: 360, ratio: 1, fits: true },
 ];
 
 const readingIn = async (frame) => {
@@ -31,7 +38,10 @@ const running = (frame) => frame.evaluate(() => document.getElementById('status'
 // A tap at a point of the window, in design pixels; the frame's place in the page if in one.
 async function tap(page, frame, point, offset = { x: 0, y: 0 }) {
   const at = await pagePoint(frame, point);
-  await page.touchscreen.tap(offset.x + at.x, offset.y + at.y);
+  if (touch)
+    await page.touchscreen.tap(offset.x + at.x, offset.y + at.y);
+  else
+    await page.mouse.click(offset.x + at.x, offset.y + at.y);
 }
 
 // A finger put on a point of the window and moved up by `distance` CSS pixels, as a pan.
@@ -110,12 +120,20 @@ async function taps(page, frame, where, offset) {
 }
 
 await withPage(folder, async ({ page, browser, url }) => {
-  const userAgent = await browser.userAgent();
+  const userAgent = touch ? await browser.userAgent() : null;
   for (const view of views) {
-    await page.emulate({ viewport: { width: view.width, height: view.height, deviceScaleFactor: view.ratio,
-                                     hasTouch: true, isMobile: view.mobile }, userAgent });
-    await page.reload();
-    await waitFor('the program to run', () => running(page), 60000);
+    if (touch) {
+      await page.emulate({ viewport: { width: view.width, height: view.height, deviceScaleFactor: view.ratio,
+                                       hasTouch: true, isMobile: view.mobile }, userAgent });
+      await page.reload();
+      await waitFor('the program to run', () => running(page), 60000);
+    } else {
+      await page.setViewport({ width: view.width, height: view.height });
+      await waitFor('the page to take the view', async () => {
+        const box = await shown(page);
+        return box.view.w === view.width && (view.fits ? box.scaleX === 1 : box.scaleX < 1);
+      }, 10000);
+    }
     await waitFor('the window to be painted', async () => {
       const image = await windowShot(page, browser);
       return luminance(image.at(controls.Picture1.x + 20, controls.Picture1.y + 10)) > 245;
@@ -138,8 +156,14 @@ await withPage(folder, async ({ page, browser, url }) => {
       await waitFor('the count to be reset', async () => (await readingIn(page)) === 0, 5000);
     }
     // A pan that starts on 計算開始 starts nothing.
-    await drag(page, page, centre(controls.Command1), 80);
-    check(await holds(page) && (await readingIn(page)) === 0, `${where}: a drag that starts on 計算開始 does not start the count`);
+    if (touch) {
+      await drag(page, page, centre(controls.Command1), 80);
+      check(await holds(page) && (await readingIn(page)) === 0, `${where}: a drag that starts on 計算開始 does not start the count`);
+    }
+  }
+  if (!touch) {
+    console.log(`skip: taps, drags and a frame in a course page: ${engine} here has no touch screen to emulate`);
+    return;
   }
 
   // A frame of the browser's default size (300 x 150) in a course page that is longer than the

@@ -19,12 +19,19 @@ if (!haveTools('Xvfb', 'xdotool')) {
 const { controls } = layout();
 const empty = emptyPoints();
 const centre = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
-// Chromium's steps of zoom from 100 %: 110 125 150 175 200 250 300 and 90 80 75 67 50.
-const zooms = [
-  { name: '175 %', ratio: 1.75, keys: Array(4).fill('ctrl+plus') },
-  { name: '50 %', ratio: 0.5, keys: Array(5).fill('ctrl+minus') },
-  { name: '300 %', ratio: 3, keys: Array(7).fill('ctrl+plus') },
-];
+const engine = process.env.EAPPROX_WEB_ENGINE || 'chromium';
+const plus = (n) => Array(n).fill('ctrl+plus');
+const minus = (n) => Array(n).fill('ctrl+minus');
+// Each engine's steps of zoom from 100 %: Chromium's 110 125 150 175 200 250 300 and 90 80 75
+// 67 50; Firefox's 110 120 133 150 170 200 240 300 and 90 80 67 50; WebKit's, whatever they are,
+// are those its view takes.
+const zooms = {
+  chromium: [{ name: '175 %', ratio: 1.75, keys: plus(4) }, { name: '50 %', ratio: 0.5, keys: minus(5) },
+             { name: '300 %', ratio: 3, keys: plus(7) }],
+  firefox: [{ name: '133 %', ratio: 1.333, keys: plus(3) }, { name: '50 %', ratio: 0.5, keys: minus(4) },
+            { name: '300 %', ratio: 3, keys: plus(8) }],
+  webkit: [{ name: 'four steps in', keys: plus(4) }, { name: 'four steps out', keys: minus(4) }],
+}[engine];
 
 
 async function judge(page, browser, zoom, state) {
@@ -69,9 +76,16 @@ await withDisplay(() => withPage(folder, async ({ page, browser }) => {
     keys('ctrl+0');
     await waitFor('the zoom back at 100 %', async () => (await deviceRatio(page)) === 1);
     keys(...zoom.keys);
+    // The ratio the zoom comes to: where it is known, that one; else wherever it settles.
+    let last = 1;
     const ratio = await waitFor(`the zoom at ${zoom.name}`, async () => {
       const r = await deviceRatio(page);
-      return Math.abs(r - zoom.ratio) < 0.01 ? r : null;
+      if (zoom.ratio)
+        return Math.abs(r - zoom.ratio) < 0.01 ? r : null;
+      const settled = r !== 1 && r === last;
+      last = r;
+      await sleep(300);
+      return settled ? r : null;
     });
     console.log(`zoomed to ${zoom.name}: ${ratio} device pixels a CSS pixel`);
     await sleep(300);
