@@ -69,25 +69,31 @@ async function judge(page, browser, zoom, state) {
         `${zoom.name}, ${state}: the window lies whole inside the view (${box.w.toFixed(1)} x ${box.h.toFixed(1)} in ${box.view.w} x ${box.view.h})`);
 }
 
+// The zoom as the page sees it: its ratio of device pixels and the view's width in CSS pixels.
+const zoomOf = async (page) => `${await deviceRatio(page)} ${await page.evaluate(() => window.innerWidth)}`;
+
 await withDisplay(() => withPage(folder, async ({ page, browser }) => {
+  const unzoomed = await zoomOf(page);
   // The Qt window paints itself once it runs.
   await waitFor('the window to be painted', async () => groundShare(await windowShot(page, browser), empty).share > 0.99);
   for (const zoom of zooms) {
     keys('ctrl+0');
-    await waitFor('the zoom back at 100 %', async () => (await deviceRatio(page)) === 1);
+    await waitFor('the zoom back at 100 %', async () => (await zoomOf(page)) === unzoomed);
     keys(...zoom.keys);
-    // The ratio the zoom comes to: where it is known, that one; else wherever it settles.
-    let last = 1;
+    // The zoom comes to: where its ratio is known, that one; else wherever it settles (WebKit's
+    // zoom keeps the ratio and makes the CSS pixels larger).
+    let last = unzoomed;
     const ratio = await waitFor(`the zoom at ${zoom.name}`, async () => {
       const r = await deviceRatio(page);
       if (zoom.ratio)
         return Math.abs(r - zoom.ratio) < 0.01 ? r : null;
-      const settled = r !== 1 && r === last;
-      last = r;
+      const now = await zoomOf(page);
+      const settled = now !== unzoomed && now === last;
+      last = now;
       await sleep(300);
       return settled ? r : null;
     });
-    console.log(`zoomed to ${zoom.name}: ${ratio} device pixels a CSS pixel`);
+    console.log(`zoomed to ${zoom.name}: ${ratio} device pixels a CSS pixel, the view ${last}`);
     await sleep(300);
     // Starting repaints the buttons and the panels, and only them: the first paint at the new
     // density.
