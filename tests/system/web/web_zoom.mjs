@@ -93,7 +93,7 @@ await withDisplay(() => withPage(folder, async ({ page, browser }) => {
       await sleep(300);
       return settled ? r : null;
     });
-    console.log(`zoomed to ${zoom.name}: ${ratio} device pixels a CSS pixel, the view ${last}`);
+    console.log(`zoomed to ${zoom.name}: ${ratio} device pixels a CSS pixel, ${await page.evaluate(() => window.innerWidth)} CSS pixels across`);
     await sleep(300);
     // Starting repaints the buttons and the panels, and only them: the first paint at the new
     // density.
