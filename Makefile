@@ -42,8 +42,8 @@ build: deps
 run: build
 	./$(BUILD_DIR)/eapprox
 
-# The Windows tests (the cross-built program under Wine) and the browser's (headless Chromium)
-# are part of the plain build's suite.
+# The Windows tests (the cross-built program under Wine) and the browser's (Chromium, Firefox
+# ESR and WebKitGTK) are part of the plain build's suite.
 test: test-deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DEAPPROX_WINDOWS_TESTS=ON -DEAPPROX_WEB_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)

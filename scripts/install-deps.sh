@@ -28,10 +28,14 @@ pulseaudio-utils python3-mpmath"
 
 # web: Debian's emscripten (clang, binaryen, its prebuilt libraries), what Qt's own build needs
 # on the host (as for Windows), the subsetter of the embedded faces, zip, and Debian's Chromium
-# for the tests. Node and npm are not Debian's: emscripten, the core's tests and the browser
-# tests take the node on PATH (18 or later), and npm installs puppeteer-core for the tests.
+# for the tests, with the two other engines the page is tried in: Firefox ESR (driven through
+# WebDriver BiDi) and WebKitGTK (its WebDriver and its MiniBrowser), both on an X server of the
+# test's own with a sound server (without one, Firefox's audio stays suspended).
+# Node and npm are not Debian's: emscripten, the core's tests and the browser tests take the node
+# on PATH (18 or later), and npm installs puppeteer-core for the tests.
 WEB="emscripten qt6-base-dev qt6-base-dev-tools cmake ninja-build perl dpkg-dev python3-fonttools
-zip fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n chromium python3-mpmath"
+zip fonts-ipafont-gothic fonts-liberation2 qt6-translations-l10n chromium python3-mpmath
+firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth pulseaudio"
 
 case "${1:-build}" in
 build) WANT="$BUILD" ;;

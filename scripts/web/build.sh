@@ -31,10 +31,11 @@ EMSCRIPTEN_TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cma
 QT=$("$HERE/build-qt.sh" "$JOBS" | tail -n 1)
 export EMSDK="$QT/emsdk"
 
-# The chime and icon generators run here, so they are built for this machine.
+# The chime and icon generators and the list of the texts shown run here, so they are built
+# for this machine.
 cmake -S "$TREE" -B "$OUT/host" -DCMAKE_BUILD_TYPE=Release -DEAPPROX_TESTS=OFF \
     -DEAPPROX_BENCH=OFF >/dev/null
-cmake --build "$OUT/host" -j "$JOBS" --target chimegen icongen >/dev/null
+cmake --build "$OUT/host" -j "$JOBS" --target chimegen icongen textlist >/dev/null
 cmake --build "$OUT/host" -j "$JOBS" --target icons >/dev/null
 
 # For size: the page is downloaded at every first visit.

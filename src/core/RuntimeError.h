@@ -43,4 +43,15 @@ inline RuntimeError divisionByZero()
 {
     return RuntimeError(DivisionByZero, "0 で除算しました。", "division by zero");
 }
+// what names the control and its member, code the status it gave.
+inline RuntimeError controlFailure(const std::string& what, const std::string& code)
+{
+    return RuntimeError(ControlFailure, what + " が失敗しました (" + code + ")。",
+                        what + " failed (" + code + ")");
+}
+// What the box that reports an error says.
+inline std::string boxText(const RuntimeError& error)
+{
+    return "実行時エラー '" + std::to_string(error.number()) + "':\n\n" + error.text();
+}
 } // namespace RuntimeErrors

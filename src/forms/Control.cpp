@@ -19,8 +19,6 @@ void Control::check(const char* member) const
         const QString code =
             QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'));
         const QString what = name() + u'.' + QLatin1String(member);
-        throw RuntimeError(RuntimeErrors::ControlFailure,
-                           QStringLiteral("%1 が失敗しました (%2)。").arg(what, code).toStdString(),
-                           QStringLiteral("%1 failed (%2)").arg(what, code).toStdString());
+        throw RuntimeErrors::controlFailure(what.toStdString(), code.toStdString());
     }
 }

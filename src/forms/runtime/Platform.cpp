@@ -85,9 +85,7 @@ void Platform::startOver()
 void Platform::reportRuntimeError(const RuntimeError& error)
 {
     reportingError = true;
-    const QString text = QStringLiteral("実行時エラー '%1':\n\n%2")
-                             .arg(error.number())
-                             .arg(QString::fromStdString(error.text()));
+    const QString text = QString::fromStdString(RuntimeErrors::boxText(error));
     // The window speaks Japanese; our lines on stderr are English, like the rest of them.
     MessageOutput::writeLine("eapprox: run-time error " + std::to_string(error.number()) + ": " +
                              error.englishText());

@@ -1,120 +1,755 @@
 // SPDX-License-Identifier: MIT
-// What every browser test shares: the page served from the loopback by a server of its own,
-// Debian's Chromium started headless with a fresh profile, both stopped by their pids at the
+// What every browser test shares: the page served from the loopback by a server of its own, one
+// of three engines started with a fresh profile, everything started stopped by its pid at the
 // end; the window's layout read from its table; a screenshot's pixels.
+//
+// Checks mean what they mean in every harness (tests/system/harness.py, harness.sh):
+//   check(condition, what)  prints "ok   what" or "FAIL what", records a failure, goes on;
+//                           returns the condition, so a step the rest stands on can stop;
+//   fail(what)              prints "FAIL what", records it and ends the script now;
+//   skip(what, why)         a check this engine cannot make: "skip what: why".
+// A script's status is 1 after any failure, with what the browser said, the page's errors and
+// the last screenshot's path. A tool that is not installed ends it at once: it fails where
+// CI=true, and elsewhere is skipped with status 77 (ctest's SKIP_RETURN_CODE).
+//
+// The engine is EAPPROX_WEB_ENGINE (chromium, the default; firefox; webkit), as ctest sets it:
+//   chromium  Debian's Chromium through puppeteer-core's DevTools protocol, headless unless a
+//             test asks for a real display;
+//   firefox   Firefox ESR through the same puppeteer-core's WebDriver BiDi, under Xvfb (headless
+//             it finds no GL driver, and the window is drawn with WebGL);
+//   webkit    WebKitGTK's MiniBrowser through Debian's WebKitWebDriver under Xvfb, driven by the
+//             small WebDriver client below, which offers the few page calls the tests make.
+// Each test writes its calls once, as puppeteer's; where an engine cannot do one (a device-pixel
+// ratio in WebKit, Chromium's own protocol) the test asks `can(...)` and skips that check only.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const tree = path.resolve(here, '../../..');
-const require = createRequire(path.join(process.env.EAPPROX_WEB_NODE_MODULES, 'x.js'));
-const puppeteer = require('puppeteer-core');
+export const SKIP = 77;
+export const engine = process.env.EAPPROX_WEB_ENGINE || 'chromium';
+const ENGINES = {
+  chromium: { binary: '/usr/bin/chromium', name: 'Chromium' },
+  firefox: { binary: '/usr/bin/firefox-esr', name: 'Firefox ESR' },
+  webkit: { binary: '/usr/bin/WebKitWebDriver', name: 'WebKitGTK',
+            browser: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser' },
+};
+export const engineName = ENGINES[engine]?.name ?? engine;
 
-export function fail(message) {
-  console.error(`FAIL: ${message}`);
-  process.exitCode = 1;
-  throw new Error(message);
+// -- checks -------------------------------------------------------------------------------------
+
+const failures = [];
+class Stop extends Error {}
+
+// What the page of the latest session said and showed, for a failure.
+const seen = { messages: [], shot: null, shotPath: null };
+
+function diagnose() {
+  if (seen.diagnosed)
+    return;
+  seen.diagnosed = true;
+  const messages = seen.messages;
+  console.log(`  ${engineName}: the console and the page's errors (${messages.length}):`);
+  for (const m of messages.slice(-40))
+    console.log(`    ${m.type}: ${m.text}`);
+  if (seen.shot) {
+    const dir = process.env.EAPPROX_WEB_SHOTS || os.tmpdir();
+    const name = `${path.basename(process.argv[1], '.mjs')}-${engine}-last.png`;
+    seen.shotPath = path.join(dir, name);
+    fs.writeFileSync(seen.shotPath, seen.shot);
+    console.log(`  the last screenshot: ${seen.shotPath}`);
+  } else {
+    console.log('  no screenshot was taken');
+  }
 }
 
-export function check(condition, message) {
+export function check(condition, what) {
+  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
   if (!condition)
-    fail(message);
-  console.log(`ok: ${message}`);
+    failures.push(what);
+  return Boolean(condition);
 }
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export function fail(what) {
+  check(false, what);
+  throw new Stop(what);
+}
+
+export function skip(what, why) {
+  console.log(`skip ${what}: ${why}`);
+}
+
+function missing(what) {
+  if (process.env.CI === 'true')
+    fail(`${what} is not installed`);
+  console.log(`SKIP: ${what} is not installed`);
+  process.exit(SKIP);
+}
+
+// Every child started here, stopped gently at the end, or at once if the script is cut short.
+const children = new Set();
+
+function finish(code) {
+  for (const child of children)
+    try { process.kill(child.pid, 'SIGKILL'); } catch { /* gone */ }
+  process.exit(code);
+}
+
+process.on('uncaughtException', (error) => {
+  if (!(error instanceof Stop)) {
+    console.log(`FAIL ${error.stack || error}`);
+    failures.push(String(error));
+  }
+  diagnose();
+  console.log(`${failures.length} check(s) failed`);
+  finish(1);
+});
+process.on('unhandledRejection', (error) => { throw error; });
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP'])
+  process.on(signal, () => { console.log(`FAIL ended by ${signal}`); finish(1); });
+process.on('exit', () => {
+  if (failures.length && !process.exitCode)
+    process.exitCode = 1;
+});
+process.on('beforeExit', () => {
+  if (failures.length) {
+    diagnose();
+    console.log(`${failures.length} check(s) failed`);
+    finish(1);
+  }
+});
+
+// What this engine can do, for a test to skip what it cannot.
+//   scale     start at any device-pixel ratio (WebKitGTK starts at whole ones only, GTK's own
+//             scale), given as the viewport's deviceScaleFactor
+//   rescale   change the device-pixel ratio of a running page (a zoom), by setViewport
+//   cdp       Chromium's DevTools protocol (its accessibility tree, installability, …)
+//   media     emulated media features (forced-colors; Firefox's BiDi refuses it)
+//   offline   page.setOfflineMode (Firefox's BiDi fails it)
+//   touch     page.touchscreen taps (Firefox's BiDi fails them)
+// Anything not named here is taken as not there.
+export function can(what, value) {
+  if (what === 'scale')
+    return engine !== 'webkit' || Number.isInteger(value ?? 1);
+  return {
+    rescale: engine !== 'webkit',
+    cdp: engine === 'chromium',
+    media: engine === 'chromium',
+    offline: engine === 'chromium',
+    touch: engine === 'chromium',
+  }[what] ?? false;
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms)).then(() => current?.drain?.());
 
 export async function waitFor(what, predicate, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
+  let last;
   for (;;) {
-    const value = await predicate();
-    if (value)
-      return value;
+    last = await predicate();
+    if (last)
+      return last;
     if (Date.now() > end)
-      fail(`timed out waiting for ${what}`);
+      fail(`timed out after ${(timeoutMs / 1000).toFixed(0)} s waiting for ${what}` +
+           (last === undefined || last === null || last === false ? '' : ` (last: ${JSON.stringify(last)})`));
     await sleep(50);
   }
 }
 
+// -- processes ----------------------------------------------------------------------------------
+
+function start(command, args, options = {}) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  children.add(child);
+  child.log = [];
+  const keep = (data) => {
+    child.log.push(...data.toString().split('\n').filter(Boolean));
+    child.log.splice(0, Math.max(0, child.log.length - 30));
+  };
+  child.stdout?.on('data', keep);
+  child.stderr?.on('data', keep);
+  child.ended = new Promise((resolve) => child.once('exit', (code, signal) => {
+    children.delete(child);
+    resolve(code ?? signal);
+  }));
+  return child;
+}
+
+// SIGTERM, a while to end, then SIGKILL.
+async function stop(child, ms = 5000) {
+  if (!child || !children.has(child))
+    return;
+  try { process.kill(child.pid, 'SIGTERM'); } catch { /* gone */ }
+  const ended = await Promise.race([child.ended.then(() => true), sleep(ms).then(() => false)]);
+  if (!ended) {
+    try { process.kill(child.pid, 'SIGKILL'); } catch { /* gone */ }
+    await child.ended;
+  }
+}
+
+const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
+
+// The same for a process that another started (puppeteer's browser), known by its pid only.
+async function stopPid(pid, ms = 5000) {
+  if (!alive(pid))
+    return;
+  try { process.kill(pid, 'SIGTERM'); } catch { /* gone */ }
+  const end = Date.now() + ms;
+  while (alive(pid) && Date.now() < end)
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  if (alive(pid))
+    try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
+}
+
 function startServer(folder) {
-  const server = spawn('/usr/bin/python3', [path.join(tree, 'scripts/web/serve.py'), folder],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  const server = start('/usr/bin/python3', [path.join(tree, 'scripts/web/serve.py'), folder]);
   const url = new Promise((resolve, reject) => {
     server.stdout.once('data', (data) => resolve(data.toString().trim()));
-    server.once('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+    server.ended.then((code) => reject(new Error(`the page's server ended with ${code}: ${server.log.join(' | ')}`)));
   });
   return { server, url };
 }
 
-function kill(pid) {
-  try {
-    process.kill(pid, 'SIGKILL');
-  } catch {
-    // already gone
-  }
+// A private Xvfb; resolves to its display once it accepts clients.
+async function startXvfb() {
+  if (!fs.existsSync('/usr/bin/Xvfb'))
+    missing('Xvfb');
+  const xvfb = start('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                     { stdio: ['ignore', 'pipe', 'pipe', 'pipe'] });
+  const display = await Promise.race([
+    new Promise((resolve) => xvfb.stdio[3].once('data', (d) => resolve(`:${d.toString().trim()}`))),
+    xvfb.ended.then((code) => { throw new Error(`Xvfb ended with ${code}: ${xvfb.log.join(' | ')}`); }),
+    sleep(15000).then(() => { throw new Error('Xvfb did not start within 15 s'); }),
+  ]);
+  return { xvfb, display };
 }
+
+// A private PulseAudio with a null sink, for the engines that play into a sound server (without
+// one, Firefox's audio context stays suspended); resolves to the environment that names it.
+async function startPulse(folder) {
+  if (!fs.existsSync('/usr/bin/pulseaudio'))
+    missing('pulseaudio');
+  const runtime = path.join(folder, 'runtime');
+  fs.mkdirSync(runtime, { mode: 0o700 });
+  const script = path.join(folder, 'pulse.pa');
+  fs.writeFileSync(script, ['load-module module-null-sink sink_name=null rate=44100',
+                            'load-module module-native-protocol-unix', 'set-default-sink null', ''].join('\n'));
+  const env = { ...process.env, XDG_RUNTIME_DIR: runtime };
+  delete env.PULSE_SERVER;
+  const pulse = start('/usr/bin/pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit',
+                                              '--use-pid-file=no', '-F', script], { env });
+  const socket = path.join(runtime, 'pulse', 'native');
+  await waitFor('the sound server to listen', async () => {
+    if (!children.has(pulse))
+      fail(`the sound server ended: ${pulse.log.join(' | ')}`);
+    return fs.existsSync(socket);
+  }, 30000);
+  return { pulse, env: { XDG_RUNTIME_DIR: runtime, PULSE_SERVER: `unix:${socket}` } };
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// -- the window's table -------------------------------------------------------------------------
 
 // The window's controls where the build's table places them, in CSS pixels of the window (a
 // control in a frame already placed in the window), read from the file the build writes for
-// every test; the controls that have no place (lines, the timer) are left out.
+// every test (EAPPROX_WINDOW_TABLE, as harness.py reads it); the controls that have no place
+// (lines, the timer) are left out.
+let table;
 export function layout() {
-  const file = process.env.EAPPROX_WINDOW_TABLE;
-  if (!file) fail('EAPPROX_WINDOW_TABLE does not name the window\'s table (ctest sets it)');
-  const table = JSON.parse(fs.readFileSync(file, 'utf8'));
-  const controls = {};
-  for (const c of table.controls) {
-    if (!c.rect) continue;
-    const [x, y, w, h] = c.rect;
-    controls[c.name] = { kind: c.kind, parent: c.container, caption: c.caption, x, y, w, h };
+  if (!table) {
+    const file = process.env.EAPPROX_WINDOW_TABLE;
+    if (!file || !fs.existsSync(file))
+      fail(`no window table at ${JSON.stringify(file)} (the build writes it; ctest names it)`);
+    const data = JSON.parse(fs.readFileSync(file, 'utf8'));
+    const controls = {};
+    for (const c of data.controls) {
+      if (!c.rect) continue;
+      const [x, y, w, h] = c.rect;
+      controls[c.name] = { kind: c.kind, parent: c.container, caption: c.caption, x, y, w, h };
+    }
+    table = {
+      controls, data, title: data.window.title, description: data.window.description,
+      place: data.window.rect.slice(0, 2), clientSize: data.window.rect.slice(2),
+      boxTitle: data.box_title, exitQuestion: data.exit_question, countAtEnd: data.count_at_end,
+    };
   }
-  return { controls, title: table.window.title };
+  return table;
 }
 
 export const centre = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
 
-// Starts the server and the browser, loads the page and runs body({ page, browser, url,
-// messages }); stops both whatever happens. messages collects the console and page errors.
-export async function withPage(folder, body, options = {}) {
-  const { server, url: serverUrl } = startServer(folder);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-chromium-'));
-  const args = ['--enable-unsafe-swiftshader', '--disable-gpu', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                ...(options.args || [])];
-  // Chromium's sandbox refuses to run as root; as any other user it stays on.
-  if (process.getuid() === 0)
-    args.push('--no-sandbox');
-  let browser;
+// -- PNG ----------------------------------------------------------------------------------------
+
+const CRC = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k)
+    c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(buffer) {
+  let c = 0xffffffff;
+  for (const byte of buffer)
+    c = CRC[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// A PNG's pixels as RGBA rows (8 bits a channel, not interlaced: what browsers and Qt write).
+export function readPng(png) {
+  if (png.readUInt32BE(0) !== 0x89504e47)
+    throw new Error('not a PNG');
+  let at = 8;
+  let width, height, depth, type, palette;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const kind = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+      [depth, type] = [body[8], body[9]];
+      if (depth !== 8 || body[12] !== 0)
+        throw new Error(`a PNG of ${depth} bits or interlaced is not read here`);
+    } else if (kind === 'PLTE') {
+      palette = body;
+    } else if (kind === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[type];
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = y > 0 && i >= channels ? rows[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + i] = v & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    const s = rows.subarray(i * channels, (i + 1) * channels);
+    const px = type === 0 ? [s[0], s[0], s[0], 255] : type === 4 ? [s[0], s[0], s[0], s[1]]
+      : type === 2 ? [s[0], s[1], s[2], 255] : type === 6 ? [...s]
+      : [palette[s[0] * 3], palette[s[0] * 3 + 1], palette[s[0] * 3 + 2], 255];
+    rgba.set(px, i * 4);
+  }
+  return { width, height, rgba };
+}
+
+export function writePng({ width, height, rgba }) {
+  const chunk = (kind, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(kind, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])));
+    return Buffer.concat([head, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const raw = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; ++y)
+    rgba.copy(raw, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A rectangle of device pixels out of a PNG, as a PNG.
+function cropPng(png, x, y, w, h) {
+  const image = readPng(png);
+  [x, y] = [Math.max(0, Math.round(x)), Math.max(0, Math.round(y))];
+  [w, h] = [Math.min(Math.round(w), image.width - x), Math.min(Math.round(h), image.height - y)];
+  const rgba = Buffer.alloc(w * h * 4);
+  for (let row = 0; row < h; ++row)
+    image.rgba.copy(rgba, row * w * 4, ((y + row) * image.width + x) * 4, ((y + row) * image.width + x + w) * 4);
+  return writePng({ width: w, height: h, rgba });
+}
+
+// A PNG's pixels as { width, height, scale, at(x, y) -> [r, g, b] } in CSS pixels of scale
+// device pixels each. (The browser is not needed: it stays in the signature for the tests.)
+export async function decode(browser, png, scale = 1) {
+  const image = readPng(png);
+  return {
+    width: image.width, height: image.height, scale, png,
+    at(x, y) {
+      const i = (Math.floor(y * scale) * image.width + Math.floor(x * scale)) * 4;
+      return [image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]];
+    },
+  };
+}
+
+// -- WebKit through WebDriver -------------------------------------------------------------------
+
+const KEYS = {
+  Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Control: '\uE009',
+  Alt: '\uE00A', Escape: '\uE00C', Space: ' ', PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010',
+  Home: '\uE011', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+  Delete: '\uE017', F5: '\uE035', Meta: '\uE03D',
+};
+const keyValue = (key) => KEYS[key] ?? key;
+
+// The page script that gathers the console and the page's errors for the harness, which has no
+// events from a WebDriver session: it drains them at each call it makes.
+const CONSOLE_HOOK = `(() => {
+  const kept = [];
+  window.__eapproxMessages = kept;
+  const text = (args) => args.map((a) => (typeof a === 'string' ? a : a instanceof Error ? a.message
+                                          : (() => { try { return JSON.stringify(a); } catch { return String(a); } })())).join(' ');
+  for (const [name, type] of [['log', 'log'], ['info', 'info'], ['warn', 'warn'], ['error', 'error'], ['debug', 'debug']]) {
+    const original = console[name].bind(console);
+    console[name] = (...args) => { kept.push({ type, text: text(args) }); original(...args); };
+  }
+  addEventListener('error', (e) => kept.push({ type: 'pageerror', text: e.message }));
+  addEventListener('unhandledrejection', (e) => kept.push({ type: 'pageerror', text: 'unhandled rejection: ' + (e.reason && e.reason.message || e.reason) }));
+})();`;
+
+class WebDriverError extends Error {}
+
+class WebDriver {
+  constructor(base) { this.base = base; }
+
+  async send(method, what, body) {
+    const response = await fetch(`${this.base}${what}`, {
+      method, headers: { 'Content-Type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok || (answer.value && answer.value.error))
+      throw new WebDriverError(`WebDriver ${method} ${what}: ${answer.value?.error}: ${answer.value?.message}`);
+    return answer.value;
+  }
+}
+
+// The calls the tests make of a puppeteer page, over a WebDriver session.
+class WebDriverPage {
+  constructor(driver, session, messages) {
+    this.driver = driver;
+    this.session = session;
+    this.messages = messages;
+    this.held = new Set();
+    this.scale = 1;
+    this.keyboard = {
+      down: (key) => { this.held.add(key); return this.keys([{ type: 'keyDown', value: keyValue(key) }]); },
+      up: (key) => { this.held.delete(key); return this.keys([{ type: 'keyUp', value: keyValue(key) }]); },
+      press: (key) => this.keys([{ type: 'keyDown', value: keyValue(key) }, { type: 'keyUp', value: keyValue(key) }]),
+      type: (text) => this.keys([...text].flatMap((c) => [{ type: 'keyDown', value: c }, { type: 'keyUp', value: c }])),
+    };
+    this.mouse = {
+      move: (x, y) => this.pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 }]),
+      down: () => this.pointer([{ type: 'pointerDown', button: 0 }]),
+      up: () => this.pointer([{ type: 'pointerUp', button: 0 }]),
+      click: (x, y) => this.pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 },
+                                     { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]),
+    };
+  }
+
+  send(method, what, body) { return this.driver.send(method, `/session/${this.session}${what}`, body); }
+
+  async keys(actions) {
+    await this.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    await this.drain();
+  }
+
+  async pointer(actions) {
+    await this.send('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
+    await this.drain();
+  }
+
+  // A function (or an expression) run in the page, awaited there; its value comes back as JSON.
+  async evaluate(fn, ...args) {
+    const body = typeof fn === 'function' ? `return (${fn}).apply(null, args);` : `return (${fn});`;
+    const script = `const done = arguments[arguments.length - 1];
+      const args = Array.prototype.slice.call(arguments, 0, arguments.length - 1);
+      const drain = () => (window.__eapproxMessages ? window.__eapproxMessages.splice(0) : []);
+      Promise.resolve().then(() => { ${body} }).then(
+        (value) => done({ value: value === undefined ? null : value, undefined: value === undefined, messages: drain() }),
+        (error) => done({ error: String(error && error.stack || error), messages: drain() }));`;
+    const answer = await this.send('POST', '/execute/async', { script, args });
+    this.messages.push(...(answer.messages || []));
+    if (answer.error)
+      throw new Error(`in the page: ${answer.error}`);
+    return answer.undefined ? undefined : answer.value;
+  }
+
+  async drain() {
+    try {
+      const kept = await this.send('POST', '/execute/sync', {
+        script: 'return window.__eapproxMessages ? window.__eapproxMessages.splice(0) : [];', args: [] });
+      this.messages.push(...kept);
+    } catch {
+      // a page between two documents
+    }
+  }
+
+  async goto(url) { await this.send('POST', '/url', { url }); }
+  async reload() { await this.send('POST', '/refresh', {}); }
+  async title() { return this.send('GET', '/title'); }
+  async content() { return this.evaluate(() => document.documentElement.outerHTML); }
+
+  // The view's size in CSS pixels through the window's: the window is the view plus the
+  // browser's own parts, measured once. The device-pixel ratio is the screen's (1).
+  async setViewport({ width, height, deviceScaleFactor = this.scale }) {
+    if (deviceScaleFactor !== this.scale)
+      throw new Error('WebKit keeps the device-pixel ratio it started with (can("scale"))');
+    const inner = () => this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    for (let tries = 0; tries < 2; ++tries) {
+      const [outerW, outerH, innerW, innerH] = await this.evaluate(
+        () => [window.outerWidth, window.outerHeight, window.innerWidth, window.innerHeight]);
+      if (innerW === width && innerH === height)
+        return;
+      await this.send('POST', '/window/rect', { x: 0, y: 0, width: width + outerW - innerW, height: height + outerH - innerH });
+      // GTK lays the window out at its own pace: wait for the view to take the size.
+      const end = Date.now() + 10000;
+      let size = await inner();
+      while ((size[0] !== width || size[1] !== height) && Date.now() < end) {
+        await sleep(50);
+        size = await inner();
+      }
+    }
+    const size = await inner();
+    if (size[0] !== width || size[1] !== height)
+      throw new Error(`WebKit's view stays ${size[0]} x ${size[1]}, not ${width} x ${height}`);
+  }
+
+  async screenshot(options = {}) {
+    const png = Buffer.from(await this.send('GET', '/screenshot'), 'base64');
+    await this.drain();
+    if (!options.clip)
+      return png;
+    const scale = await this.evaluate(() => window.devicePixelRatio);
+    const { x, y, width, height } = options.clip;
+    return cropPng(png, x * scale, y * scale, width * scale, height * scale);
+  }
+
+  on() { return this; }
+  async close() {}
+  target() { throw new Error('WebKit has no DevTools protocol (can("cdp"))'); }
+}
+
+async function withWebKit(url, options, body) {
+  const { binary, browser: miniBrowser } = ENGINES.webkit;
+  if (!fs.existsSync(binary))
+    missing('WebKitWebDriver (webkit2gtk-driver)');
+  if (!fs.existsSync(miniBrowser))
+    missing(`${miniBrowser} (libwebkit2gtk-4.1-0)`);
+  const port = await freePort();
+  // GTK draws at a whole scale of its own: the device-pixel ratio a WebKit page starts with.
+  const scale = options.viewport?.deviceScaleFactor ?? 1;
+  if (!Number.isInteger(scale))
+    throw new Error(`WebKitGTK starts at whole device-pixel ratios only, not ${scale} (can("scale"))`);
+  const env = { ...options.env, GDK_SCALE: String(scale) };
+  const driverProcess = start(binary, [`--port=${port}`], { env });
+  const driver = new WebDriver(`http://127.0.0.1:${port}`);
+  let session;
   try {
-    const url = await serverUrl;
-    browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium',
-                                       headless: options.headless ?? true,
-                                       userDataDir: profile, args, pipe: true,
-                                       ...(options.viewport === null ? { defaultViewport: null } : {}) });
-    const page = await browser.newPage();
-    // A viewport of null leaves the page the browser window's own, as a user has it.
-    if (options.viewport !== null)
-      await page.setViewport(options.viewport || { width: 800, height: 500, deviceScaleFactor: 1 });
-    const messages = [];
-    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
-    page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: e.message }));
-    if (options.beforeLoad)
-      await page.evaluateOnNewDocument(options.beforeLoad);
+    await waitFor('WebKitWebDriver to listen', () => driver.send('GET', '/status').then(() => true, () => false), 15000);
+    const created = await driver.send('POST', '/session', { capabilities: { alwaysMatch: {
+      'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+      pageLoadStrategy: 'normal', unhandledPromptBehavior: 'accept' } } });
+    session = created.sessionId;
+    const page = new WebDriverPage(driver, session, options.messages);
+    const version = created.capabilities.browserVersion;
+    page.scale = scale;
+    await page.setViewport(options.viewport || { width: 800, height: 500 });
+    await body(page, { version, close: async () => {} });
+  } finally {
+    if (session)
+      await Promise.race([driver.send('DELETE', `/session/${session}`).catch(() => {}), sleep(5000)]);
+    await stop(driverProcess);
+  }
+}
+
+// The page's folder, with a script of the test's loaded first (WebDriver has no script to run
+// before a page's own): links to its files, index.html with the script added.
+function folderWith(folder, script) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-page-'));
+  try {
+    for (const name of fs.readdirSync(folder))
+      if (name !== 'index.html')
+        fs.symlinkSync(path.resolve(folder, name), path.join(copy, name));
+    fs.writeFileSync(path.join(copy, 'eapprox-test-first.js'), script);
+    const html = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+    const tag = '<script src="eapprox-test-first.js"></script>';
+    fs.writeFileSync(path.join(copy, 'index.html'),
+                     html.includes('</head>') ? html.replace('</head>', `${tag}</head>`) : `${tag}${html}`);
+    return copy;
+  } catch (error) {
+    fs.rmSync(copy, { recursive: true, force: true });
+    throw error;
+  }
+}
+
+// -- a session ----------------------------------------------------------------------------------
+
+let current = null;
+let puppeteer;
+function loadPuppeteer() {
+  if (!puppeteer) {
+    if (!process.env.EAPPROX_WEB_NODE_MODULES)
+      fail('EAPPROX_WEB_NODE_MODULES does not name the tests\' node packages (ctest sets it)');
+    const require = createRequire(path.join(process.env.EAPPROX_WEB_NODE_MODULES, 'x.js'));
+    puppeteer = require('puppeteer-core');
+  }
+  return puppeteer;
+}
+
+// The engine's version, said once per script.
+let versionSaid = false;
+function sayVersion(version) {
+  if (!versionSaid)
+    console.log(`engine: ${engineName} ${version}`);
+  versionSaid = true;
+}
+
+// Starts the server and the browser, loads the page and runs body({ page, browser, url,
+// messages, loadMs, display }); stops everything whatever happens. messages collects the
+// console and the page's errors; display is the private X display the browser is on (for
+// input from outside the browser, e.g. xdotool), where it is on one. Options: viewport,
+// beforeLoad (a script or function run before the page's own), args (Chromium's), headful
+// (Chromium on a real display under Xvfb, where headless hides a fault; Firefox and WebKit
+// always are), firefoxPrefs (Firefox's preferences for the test).
+export async function withPage(folder, body, options = {}) {
+  const spec = ENGINES[engine];
+  if (!spec)
+    fail(`EAPPROX_WEB_ENGINE names no engine of chromium, firefox, webkit: ${engine}`);
+  if (!fs.existsSync(spec.binary))
+    missing(spec.binary);
+  const messages = [];
+  seen.messages = messages;
+  seen.shot = null;
+  seen.diagnosed = false;
+  const before = options.beforeLoad === undefined ? null
+    : typeof options.beforeLoad === 'function' ? `(${options.beforeLoad})();` : options.beforeLoad;
+  const served = engine === 'webkit' ? folderWith(folder, `${CONSOLE_HOOK}\n${before ?? ''}`) : folder;
+  const { server, url: serverUrl } = startServer(served);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-`));
+  let browser;
+  let env = process.env;
+  const desktop = [];
+  const run = async (page, url) => {
+    current = { page, drain: page.drain ? () => page.drain() : null };
     const started = Date.now();
     await page.goto(url);
-    await waitFor('the program to run', () => page.evaluate(
-      () => document.getElementById('status').hidden), 60000);
-    await body({ page, browser, url, messages, loadMs: Date.now() - started });
+    try {
+      await waitFor('the program to run', () => page.evaluate(() => {
+        const status = document.getElementById('status');
+        return status && status.hidden;
+      }), 60000);
+      await body({ page, browser, url, messages, loadMs: Date.now() - started, display: env.DISPLAY });
+    } catch (error) {
+      // What the page showed when it went wrong, for the failure's report.
+      try {
+        seen.shot = Buffer.from(await Promise.race([page.screenshot(), sleep(5000).then(() => { throw new Error('no screenshot'); })]));
+        await current?.drain?.();
+      } catch { /* the browser has gone */ }
+      throw error;
+    }
+  };
+  try {
+    const url = await serverUrl;
+    // Firefox and WebKit on a display and a sound server of their own; Chromium headless with
+    // its own silent output unless a test wants a real display.
+    if (engine !== 'chromium' || options.headful) {
+      const x = await startXvfb();
+      desktop.push(x.xvfb);
+      env = { ...env, DISPLAY: x.display };
+    }
+    if (engine !== 'chromium') {
+      const sound = await startPulse(profile);
+      desktop.push(sound.pulse);
+      env = { ...env, ...sound.env };
+    }
+    if (engine === 'webkit') {
+      await withWebKit(url, { ...options, messages, env }, async (page, info) => {
+        sayVersion(info.version);
+        browser = { newPage: () => { throw new Error('one page at a time in WebKit'); }, version: async () => info.version };
+        await run(page, url);
+      });
+      return;
+    }
+    const headful = engine === 'firefox' || options.headful;
+    if (engine === 'chromium') {
+      const args = ['--enable-unsafe-swiftshader', '--disable-gpu', '--no-first-run',
+                    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                    ...(options.args || [])];
+      // Chromium's sandbox refuses to run as root; as any other user it stays on.
+      if (process.getuid() === 0)
+        args.push('--no-sandbox');
+      browser = await loadPuppeteer().launch({ executablePath: spec.binary, headless: !headful, env,
+                                               userDataDir: profile, args, pipe: true });
+    } else {
+      browser = await loadPuppeteer().launch({
+        browser: 'firefox', executablePath: spec.binary, headless: false, env, userDataDir: profile,
+        args: ['--width=1024', '--height=768'],
+        extraPrefsFirefox: {
+          // Sound may start at the first click, as in Chromium; nothing is fetched from outside.
+          'media.autoplay.default': 0, 'app.update.auto': false, 'browser.shell.checkDefaultBrowser': false,
+          'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false,
+          // A test's own settings of the browser (a contrast theme, a colour scheme).
+          ...(options.firefoxPrefs || {}),
+        },
+      });
+    }
+    sayVersion(await browser.version());
+    const page = await browser.newPage();
+    if (engine === 'firefox') {
+      // WebDriver BiDi knows the space bar by its character, the DevTools protocol by its name.
+      const keyboard = page.keyboard;
+      for (const call of ['press', 'down', 'up']) {
+        const original = keyboard[call].bind(keyboard);
+        keyboard[call] = (key, ...rest) => original(key === 'Space' ? ' ' : key, ...rest);
+      }
+    }
+    await page.setViewport(options.viewport || { width: 800, height: 500, deviceScaleFactor: 1 });
+    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+    page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: e.message }));
+    if (before)
+      await page.evaluateOnNewDocument(before);
+    await run(page, url);
   } finally {
-    const pid = browser && browser.process() ? browser.process().pid : null;
-    if (browser)
+    current = null;
+    const pid = browser && browser.process ? browser.process()?.pid : null;
+    if (browser && browser.close)
       await Promise.race([browser.close().catch(() => {}), sleep(5000)]);
     if (pid)
-      kill(pid);
-    kill(server.pid);
+      await stopPid(pid);
+    for (const child of desktop)
+      await stop(child);
+    await stop(server);
     fs.rmSync(profile, { recursive: true, force: true });
+    if (served !== folder)
+      fs.rmSync(served, { recursive: true, force: true });
   }
 }
 
@@ -126,41 +761,13 @@ export async function windowRect(page) {
   });
 }
 
-// A PNG's pixels, decoded by the browser itself, as { width, height, scale, at(x, y) -> [r, g, b] }
-// in CSS pixels of scale device pixels each.
-export async function decode(browser, png, scale = 1) {
-  const decoder = await browser.newPage();
-  try {
-    const image = await decoder.evaluate(async (data) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${data}`;
-      await img.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = img.width;
-      canvas.height = img.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(img, 0, 0);
-      return { width: img.width, height: img.height,
-               data: Array.from(context.getImageData(0, 0, img.width, img.height).data) };
-    }, png.toString('base64'));
-    return {
-      width: image.width, height: image.height, scale, png,
-      at(x, y) {
-        const i = (Math.floor(y * scale) * image.width + Math.floor(x * scale)) * 4;
-        return [image.data[i], image.data[i + 1], image.data[i + 2]];
-      },
-    };
-  } finally {
-    await decoder.close();
-  }
-}
-
-// A screenshot of the window, in the window's CSS pixels.
+// A screenshot of the window, in the window's CSS pixels; kept as the last one for a failure.
 export async function shot(page, browser) {
   const rect = await windowRect(page);
-  const png = await page.screenshot({ clip: { x: rect.x, y: rect.y, width: rect.w, height: rect.h } });
+  const png = Buffer.from(await page.screenshot({ clip: { x: rect.x, y: rect.y, width: rect.w, height: rect.h } }));
+  seen.shot = png;
   const scale = await page.evaluate(() => window.devicePixelRatio);
-  return decode(browser, Buffer.from(png), scale);
+  return decode(browser, png, scale);
 }
 
 export const luminance = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
@@ -186,7 +793,7 @@ export async function painted(page, browser) {
   });
 }
 
-// A click at a point of the window, by the DevTools protocol's real input events.
+// A click at a point of the window, by the engine's real input events.
 export async function click(page, point) {
   const rect = await windowRect(page);
   await page.mouse.click(rect.x + point.x, rect.y + point.y);

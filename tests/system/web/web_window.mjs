@@ -5,7 +5,7 @@
 // pixels of a high-DPI screen.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, decode, layout, luminance, painted, pixels, tree, waitFor, windowRect, withPage } from './harness.mjs';
+import { can, check, decode, engineName, layout, luminance, painted, pixels, skip, tree, waitFor, windowRect, withPage } from './harness.mjs';
 
 const folder = process.argv[2];
 const { controls, title } = layout();
@@ -106,7 +106,9 @@ for (const scale of [1, 2]) {
 
 // The browser zoomed to 150 % after the page started: fewer CSS pixels, each of 1.5 device
 // pixels. The window keeps its size in CSS pixels and is drawn anew at the device's pixels.
-await withPage(folder, async ({ page, browser }) => {
+if (!can('rescale'))
+  skip('zoomed to 150 % after the start', `${engineName} through WebDriver keeps the device-pixel ratio it starts with`);
+else await withPage(folder, async ({ page, browser }) => {
   await painted(page, browser);
   await page.setViewport({ width: 533, height: 333, deviceScaleFactor: 1.5 });
   const canvas = await waitFor('the window drawn at the new density', async () => {

@@ -6,15 +6,15 @@
 // device's own pixels, whole inside the view.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, fail, layout, luminance, pixels, sleep, waitFor, withPage } from './harness.mjs';
-import { haveTools, keys, withDisplay } from './display.mjs';
+import { SKIP, check, fail, layout, luminance, pixels, sleep, waitFor, withPage } from './harness.mjs';
+import { haveTools, keys } from './display.mjs';
 import { clickAt, deviceRatio, emptyPoints, groundShare, shown, windowShot } from './view.mjs';
 
 const folder = process.argv[2];
 const shotDir = process.env.EAPPROX_WEB_SHOTS;
-if (!haveTools('Xvfb', 'xdotool')) {
-  console.log('SKIP: Xvfb or xdotool is not installed');
-  process.exit(process.env.CI === 'true' ? 1 : 77);
+if (!haveTools('xdotool')) {
+  console.log('SKIP: xdotool is not installed');
+  process.exit(process.env.CI === 'true' ? 1 : SKIP);
 }
 const { controls } = layout();
 const empty = emptyPoints();
@@ -23,13 +23,14 @@ const engine = process.env.EAPPROX_WEB_ENGINE || 'chromium';
 const plus = (n) => Array(n).fill('ctrl+plus');
 const minus = (n) => Array(n).fill('ctrl+minus');
 // Each engine's steps of zoom from 100 %: Chromium's 110 125 150 175 200 250 300 and 90 80 75
-// 67 50; Firefox's 110 120 133 150 170 200 240 300 and 90 80 67 50; WebKit's, whatever they are,
-// are those its view takes.
+// 67 50; Firefox ESR's 110 120 130 140 150 160 170 180 and 90 80 70 60 50 (its ratios in its
+// own 60ths of a CSS pixel: 140 % gives 1.395); WebKit's, whatever they are, are those its
+// view takes (it keeps the ratio and makes the CSS pixels larger).
 const zooms = {
   chromium: [{ name: '175 %', ratio: 1.75, keys: plus(4) }, { name: '50 %', ratio: 0.5, keys: minus(5) },
              { name: '300 %', ratio: 3, keys: plus(7) }],
-  firefox: [{ name: '133 %', ratio: 1.333, keys: plus(3) }, { name: '50 %', ratio: 0.5, keys: minus(4) },
-            { name: '300 %', ratio: 3, keys: plus(8) }],
+  firefox: [{ name: '140 %', ratio: 1.4, near: 0.02, keys: plus(4) }, { name: '50 %', ratio: 0.5, near: 0.02, keys: minus(5) },
+            { name: '180 %', ratio: 1.8, near: 0.03, keys: plus(8) }],
   webkit: [{ name: 'four steps in', keys: plus(4) }, { name: 'four steps out', keys: minus(4) }],
 }[engine];
 
@@ -70,23 +71,34 @@ async function judge(page, browser, zoom, state) {
 }
 
 // The zoom as the page sees it: its ratio of device pixels and the view's width in CSS pixels.
+// A click at a point of the window. WebKit's driver reads a pointer's place in the view's
+// pixels before its zoom, so the place is given in those there.
+async function clickWindow(page, point) {
+  if (engine !== 'webkit')
+    return clickAt(page, point);
+  const image = await windowShot(page, null);
+  const zoom = image.scale / image.box.scaleX / image.box.ratio;
+  const box = await shown(page);
+  await page.mouse.click((box.x + point.x * box.scaleX) * zoom, (box.y + point.y * box.scaleY) * zoom);
+}
+
 const zoomOf = async (page) => `${await deviceRatio(page)} ${await page.evaluate(() => window.innerWidth)}`;
 
-await withDisplay(() => withPage(folder, async ({ page, browser }) => {
+await withPage(folder, async ({ page, browser, display }) => {
   const unzoomed = await zoomOf(page);
   // The Qt window paints itself once it runs.
   await waitFor('the window to be painted', async () => groundShare(await windowShot(page, browser), empty).share > 0.99);
   for (const zoom of zooms) {
-    keys('ctrl+0');
+    keys(display, 'ctrl+0');
     await waitFor('the zoom back at 100 %', async () => (await zoomOf(page)) === unzoomed);
-    keys(...zoom.keys);
+    keys(display, ...zoom.keys);
     // The zoom comes to: where its ratio is known, that one; else wherever it settles (WebKit's
     // zoom keeps the ratio and makes the CSS pixels larger).
     let last = unzoomed;
     const ratio = await waitFor(`the zoom at ${zoom.name}`, async () => {
       const r = await deviceRatio(page);
       if (zoom.ratio)
-        return Math.abs(r - zoom.ratio) < 0.01 ? r : null;
+        return Math.abs(r - zoom.ratio) <= (zoom.near ?? 0.01) ? r : null;
       const now = await zoomOf(page);
       const settled = now !== unzoomed && now === last;
       last = now;
@@ -97,18 +109,18 @@ await withDisplay(() => withPage(folder, async ({ page, browser }) => {
     await sleep(300);
     // Starting repaints the buttons and the panels, and only them: the first paint at the new
     // density.
-    await clickAt(page, centre(controls.Command1));
+    await clickWindow(page, centre(controls.Command1));
     await waitFor('the count to run', async () => {
       const image = await windowShot(page, browser);
       return pixels(image, { ...controls.Picture2, x: controls.Picture2.x + 4, w: 40 }, 3)
         .some((p) => luminance(p.rgb) < 180);
     });
     await judge(page, browser, zoom, 'running');
-    await clickAt(page, centre(controls.Command2));
+    await clickWindow(page, centre(controls.Command2));
     await sleep(300);
     await judge(page, browser, zoom, 'stopped');
   }
-  keys('ctrl+0');
-}, { headless: false, viewport: null, args: ['--window-size=1000,700', '--window-position=0,0'] }));
+  keys(display, 'ctrl+0');
+}, { headful: true, viewport: { width: 1000, height: 600 }, args: ['--window-size=1000,700', '--window-position=0,0'] });
 if (process.exitCode)
   fail('the window is not drawn right after a zoom');

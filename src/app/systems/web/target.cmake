@@ -8,24 +8,32 @@
 #   embedded in its file system, laid out like the Windows program's folder.
 set(web_files ${CMAKE_BINARY_DIR}/web-files)
 set(web_fonts ${web_files}/fonts/ipagp.ttf ${web_files}/fonts/LiberationSans-Regular.ttf)
-# Every text the program can show: the window's table, the handlers, the run-time errors, the
-# boxes and what a screen reader is told.
-file(GLOB_RECURSE shown_texts CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/app/*.cpp ${PROJECT_SOURCE_DIR}/src/forms/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/core/*.h)
-add_custom_command(
-  OUTPUT ${web_fonts}
-  COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/web/font-subset.py ${web_files}/fonts
-    ${shown_texts}
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/font-subset.py ${shown_texts}
-  COMMENT "Cutting the embedded faces to the program's characters"
-  VERBATIM)
-add_custom_target(web-fonts DEPENDS ${web_fonts})
-add_dependencies(${target} web-fonts chimes)
+# Every text the program can show, as the program lists it (data/textlist, the build
+# machine's tool when cross-compiling): the faces hold those characters and no others.
+if(CMAKE_CROSSCOMPILING)
+  set(textlist ${EAPPROX_HOST_TOOLS_DIR}/textlist)
+else()
+  set(textlist textlist)
+endif()
 set(qt_ja /usr/share/qt6/translations/qtbase_ja.qm)
 if(NOT EXISTS ${qt_ja})
   message(FATAL_ERROR "${qt_ja} is missing: install qt6-translations-l10n")
 endif()
+add_custom_command(
+  OUTPUT ${web_files}/texts.json
+  COMMAND ${textlist} ${qt_ja} ${web_files}/texts.json
+  DEPENDS ${textlist} ${qt_ja}
+  COMMENT "Listing the texts the program can show"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${web_fonts}
+  COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/web/font-subset.py ${web_files}/fonts
+    ${web_files}/texts.json
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/font-subset.py ${web_files}/texts.json
+  COMMENT "Cutting the embedded faces to the program's characters"
+  VERBATIM)
+add_custom_target(web-fonts DEPENDS ${web_fonts})
+add_dependencies(${target} web-fonts chimes)
 set(embedded
   ${EAPPROX_OUTPUT_DIR}/pinpon.wav@/pinpon.wav
   ${EAPPROX_OUTPUT_DIR}/endpinpon.wav@/endpinpon.wav
