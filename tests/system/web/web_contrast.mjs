@@ -8,7 +8,7 @@
 // same elements made to follow the theme would show, so the comparison sees them if they do.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, fail, layout, luminance, pixels, sleep, waitFor, withPage } from './harness.mjs';
+import { check, fail, layout, luminance, pixels, skip, sleep, waitFor, withPage } from './harness.mjs';
 import { clickAt, windowShot } from './view.mjs';
 
 const folder = process.argv[2];
@@ -27,10 +27,10 @@ const sessions = {
     { name: 'more contrast', features: [{ name: 'prefers-contrast', value: 'more' }] },
   ] }],
   firefox: [
-    { name: 'forced colours, light', prefs: { 'browser.display.document_color_use': 2 } },
-    { name: 'forced colours, dark', prefs: { 'browser.display.document_color_use': 2, 'browser.display.use_system_colors': false,
+    { name: 'forced colours, light', query: '(forced-colors: active)', prefs: { 'browser.display.document_color_use': 2 } },
+    { name: 'forced colours, dark', query: '(forced-colors: active)', prefs: { 'browser.display.document_color_use': 2, 'browser.display.use_system_colors': false,
                                              'browser.display.foreground_color': '#ffffff', 'browser.display.background_color': '#000000' } },
-    { name: 'dark scheme', prefs: { 'layout.css.prefers-color-scheme.content-override': 0 } },
+    { name: 'dark scheme', query: '(prefers-color-scheme: dark)', prefs: { 'layout.css.prefers-color-scheme.content-override': 0 } },
   ],
   webkit: [{ name: 'the default colours' }],
 }[engine];
@@ -69,6 +69,8 @@ async function compare(page, browser, what) {
   return { image, bare };
 }
 
+if (engine === 'webkit')
+  skip('a contrast theme and a dark scheme', 'WebKitGTK has no forced colours, and its scheme is the desktop\'s');
 for (const session of sessions) {
   await withPage(folder, async ({ page, browser }) => {
     const cdp = engine === 'chromium' ? await page.createCDPSession() : null;
@@ -82,6 +84,8 @@ for (const session of sessions) {
       const image = await windowShot(page, browser);
       return luminance(image.at(controls.Picture1.x + 20, controls.Picture1.y + 10)) > 245;
     });
+    if (session.query)
+      check(await page.evaluate((query) => matchMedia(query).matches, session.query), `${session.name}: the page sees ${session.query}`);
     const mirrored = await page.evaluate(() => document.querySelectorAll('[data-eapprox-mirror]').length);
     check(mirrored >= 10, `${session.name}: the window's elements for assistive technology lie over it (${mirrored})`);
     const states = [

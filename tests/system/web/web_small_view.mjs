@@ -7,7 +7,7 @@
 // window pans the page around it and presses nothing.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, fail, layout, luminance, pixels, sleep, waitFor, withPage } from './harness.mjs';
+import { check, engineName, fail, layout, luminance, pixels, skip, sleep, waitFor, withPage } from './harness.mjs';
 import { design, pagePoint, shown, windowShot } from './view.mjs';
 
 const folder = process.argv[2];
@@ -162,7 +162,7 @@ await withPage(folder, async ({ page, browser, url }) => {
     }
   }
   if (!touch) {
-    console.log(`skip: taps, drags and a frame in a course page: ${engine} here has no touch screen to emulate`);
+    skip('taps, drags and a frame in a course page', `${engineName} here has no touch screen to emulate`);
     return;
   }
 
