@@ -660,7 +660,8 @@ function sayVersion(version) {
 // viewport, beforeLoad (a script or function run before the page's own), args (Chromium's),
 // headful (Chromium on a real display under Xvfb, where headless hides a fault; Firefox and
 // WebKit always are), serve (serve.py's options), noWebGL (the engine's WebGL turned off),
-// waitForRun: false (body called once the page has loaded, whether the program runs or not).
+// waitForRun: false (body called once the page has loaded, whether the program runs or not),
+// firefoxPrefs (Firefox's preferences for the test).
 export async function withPage(folder, body, options = {}) {
   const spec = ENGINES[engine];
   if (!spec)
@@ -741,6 +742,8 @@ export async function withPage(folder, body, options = {}) {
           'media.autoplay.default': 0, 'app.update.auto': false, 'browser.shell.checkDefaultBrowser': false,
           'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false,
           ...(options.noWebGL ? { 'webgl.disabled': true } : {}),
+          // A test's own settings of the browser (a contrast theme, a colour scheme).
+          ...(options.firefoxPrefs || {}),
         },
       });
     }
