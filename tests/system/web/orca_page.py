@@ -57,9 +57,11 @@ def chromium(s, url, profile):
             "--no-first-run", "--no-default-browser-check", "--disable-gpu",
             "--enable-unsafe-swiftshader", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--window-size=900,600"]
-    # Chromium's sandbox refuses to run as root; as any other user it stays on.
+    # Chromium's sandbox refuses to run as root; as any other user it stays on. Without the
+    # sandbox, an infobar says so (--test-type keeps it away): a Tab round through the toolbar
+    # would visit it, and Orca, taking it for the active window, forgets its focus mode.
     if os.getuid() == 0:
-        args.append("--no-sandbox")
+        args += ["--no-sandbox", "--test-type"]
     return s.spawn(args + [url], stdout=subprocess.DEVNULL, stderr=s.log("browser.log"))
 
 
@@ -94,6 +96,46 @@ def quiet(speech, seconds=1.5):
     harness.wait_for(settled, 30, every=0.1)
 
 
+def voice_done(speech, margin=0.6):
+    """Waits until the voice has said all that Orca gave it: the last utterance has had the time
+    it takes to say. A key pressed sooner cuts short what Orca has queued, as for a listener."""
+    lines = speech.lines()
+    last = [len(lines), time.monotonic(), lines[-1] if lines else ""]
+
+    def done():
+        now = speech.lines()
+        if len(now) != last[0]:
+            last[:] = [len(now), time.monotonic(), now[-1]]
+        return time.monotonic() - last[1] > 0.2 + len(last[2]) / RATE + margin
+    harness.wait_for(done, 60, every=0.1)
+
+
+def round_trip(s, speech, most=16):
+    """Tab from the speeds until the page's focus has come round to the stop button."""
+    for tabs in range(1, most + 1):
+        start = len(speech.lines())
+        key(s, "Tab")
+        voice_done(speech)
+        heard = [nfkc(line) for line in speech.lines()[start:]]
+        # The page's controls, not its title: the browser's tab is named by the title too.
+        page = [line for line in heard
+                if any(nfkc(word) in line for word in (START, STOP, EXIT, RESET, SLOW, MIDDLE))]
+        if not page:
+            continue
+        said = " ".join(page)
+        if not check(nfkc(STOP) in said and "push button" in said,
+                     "Tab %d, back in the page from the browser's toolbar: the stop button (%r)"
+                     % (tabs, said)):
+            fail("the walk goes on from the stop button only")
+        check(all(nfkc(word) not in said for word in (SLOW, MIDDLE, START, EXIT, RESET)),
+              "the focus comes to stop straight from the toolbar (%r)" % said)
+        print("back in the page after %d Tabs, %d of them the browser's own" % (tabs, tabs - 1),
+              flush=True)
+        speech.seen = len(speech.lines())
+        return
+    fail("%d Tabs from the speeds never came back to the stop button" % most)
+
+
 def walk(s, speech):
     say = speech.expect
     # Load: the window's name and formula, then the button the program focused; where-am-I
@@ -112,9 +154,10 @@ def walk(s, speech):
     key(s, "space")
     say("the selected speed, where the focus goes once start is disabled", SLOW,
         "radio button", seconds=20)
-    # Stop is one Shift+Tab away, the disabled buttons passed over, as on the desktop.
-    key(s, "shift+Tab")
-    say("Shift+Tab from the speeds: the stop button", STOP, "push button", seconds=20)
+    # Tab past the window's last control goes through the browser's own toolbar and back into
+    # the page, where it comes to the window's first enabled control, stop, as Tab comes round
+    # from the last control to the first on the desktop (the disabled buttons passed over).
+    round_trip(s, speech)
     key(s, "space")
     say("the start button, focused again", START, "push button", seconds=20)
     stopped = say("the numbers as they stopped", "n= ", "、e= 2.71", seconds=20)

@@ -580,7 +580,13 @@ void PageMirror::elementEvent(int index, const std::string& type)
 
 bool PageMirror::keyPressed(int index, const val& event)
 {
-    const int key = qtKeyOf(event);
+    int key = qtKeyOf(event);
+    // Tab goes round a box's buttons, as in the box on the desktop, and never out of it into
+    // the browser's toolbar; in the window the page's own Tab order is the window's.
+    const bool tab = event["key"].as<std::string>() == "Tab" && !event["altKey"].as<bool>() &&
+                     !event["ctrlKey"].as<bool>() && !event["metaKey"].as<bool>();
+    if (tab && model_.window().isModal())
+        key = event["shiftKey"].as<bool>() ? Qt::Key_Backtab : Qt::Key_Tab;
     if (key == 0 || index < 0 || index >= static_cast<int>(model_.items().size()))
         return false;
     QWindow* window = model_.window().windowHandle();
@@ -594,8 +600,9 @@ bool PageMirror::keyPressed(int index, const val& event)
     if (event["shiftKey"].as<bool>())
         modifiers |= Qt::ShiftModifier;
     const std::string typed = event["key"].as<std::string>();
-    const QString keyText = key == Qt::Key_Escape ? QStringLiteral("\x1b")
-                            : (modifiers & Qt::AltModifier) ? QString()
+    const QString keyText = key == Qt::Key_Escape                        ? QStringLiteral("\x1b")
+                            : key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t")
+                            : (modifiers & Qt::AltModifier)                ? QString()
                                                             : QString::fromStdString(typed);
     QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, modifiers, keyText);
     QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, keyText);
