@@ -32,13 +32,13 @@
     }
   };
   // The window at its design size where the view has room for it; where it has not (a phone in
-  // portrait, a small frame in a course page) scaled down as a whole to fit. Qt draws into the
-  // canvas at the pixels it is shown in, so that it stays sharp: it takes the canvas's size from
-  // its box and its pixels from the page's ratio of device pixels (times the visual viewport's
-  // scale, which it never lets raise them), and both are told to it as the window at its design
-  // size seen through that scale. Qt's painter draws nothing finer than a device pixel a point:
-  // below one (a zoom under 100 % on a plain screen) it is told one, and the browser shrinks
-  // the picture. A tap reaches Qt at its place in the window's own pixels.
+  // portrait, a small frame in a course page) scaled down as a whole to fit. Qt sizes its canvas
+  // from the canvas's box and draws at window.devicePixelRatio times the visual viewport's
+  // scale: the page tells it the box of the window at its design size and the ratio of the
+  // device pixels it is shown in, so that each of Qt's pixels is one of the screen and the window
+  // stays sharp. Qt's painter draws nothing finer than a device pixel a point: below one (a zoom
+  // under 100 % on a plain screen, a small window there) it is told one and the browser shrinks
+  // the picture, and the visual viewport's scale, which could only take it below, is told as 1.
   const design = { width: 417, height: 217 };
   const ownRatio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio") ||
                    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), "devicePixelRatio");

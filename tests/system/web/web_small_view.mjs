@@ -25,9 +25,12 @@ const views = touch ? [
   { name: 'phone, landscape', width: 640, height: 360, ratio: 3, mobile: true, fits: true },
   { name: 'tablet', width: 1024, height: 768, ratio: 2, mobile: true, fits: true },
 ] : [
-  { name: 'narrow view', width: 360, height: 640, ratio: 1, fits: false },
+  // GTK keeps WebKit's window wider than 360 pixels: there the view is made too short instead.
+  ...(engine === 'webkit' ? [] : [{ name: 'narrow view', width: 360, height: 640, ratio: 1, fits: false }]),
+  { name: 'short view', width: 640, height: 180, ratio: 1, fits: false },
   { name: 'wide view', width: 640, height: 360, ratio: 1, fits: true },
 ];
+const press = touch ? 'tap' : 'click';
 
 const readingIn = async (frame) => {
   const [count] = (await frame.evaluate(() => window.qtLoader.module().eapproxReading())).split(' ');
@@ -100,21 +103,21 @@ function checkBox(view, box) {
 async function taps(page, frame, where, offset) {
   const dot = async (name) => {
     const c = controls[name];
-    const image = await windowShot(frame, page.browser(), offset);
+    const image = await windowShot(frame, null, offset);
     return pixels(image, { x: c.x + 4, y: c.y + c.h / 2 - 2, w: 4, h: 4 }).filter((p) => luminance(p.rgb) < 128).length;
   };
   await tap(page, frame, { x: controls.Option4.x + 8, y: controls.Option4.y + controls.Option4.h / 2 }, offset);
   await waitFor('光　速 to be selected', async () => (await dot('Option4')) > 0 && (await dot('Option3')) === 0, 5000);
-  check(true, `${where}: a tap on 光　速 selects it`);
+  check(true, `${where}: a ${press} on 光　速 selects it`);
   await tap(page, frame, centre(controls.Command1), offset);
-  check(await grows(frame), `${where}: a tap on 計算開始 starts the count`);
+  check(await grows(frame), `${where}: a ${press} on 計算開始 starts the count`);
   check((await readingIn(frame)) % 10000 === 0, `${where}: in steps of 光　速`);
   await tap(page, frame, centre(controls.Command2), offset);
   await sleep(200);
-  check(await holds(frame), `${where}: a tap on 計算停止 stops it`);
+  check(await holds(frame), `${where}: a ${press} on 計算停止 stops it`);
   await tap(page, frame, centre(controls.Command4), offset);
   await waitFor('the count to be reset', async () => (await readingIn(frame)) === 0, 5000);
-  check(true, `${where}: a tap on 初期化 sets it back to 0`);
+  check(true, `${where}: a ${press} on 初期化 sets it back to 0`);
   await tap(page, frame, { x: controls.Option3.x + 8, y: controls.Option3.y + controls.Option3.h / 2 }, offset);
   await waitFor('低　速 to be selected', async () => (await dot('Option3')) > 0, 5000);
 }
@@ -148,10 +151,10 @@ await withPage(folder, async ({ page, browser, url }) => {
       await taps(page, page, where);
     } else {
       await tap(page, page, centre(controls.Command1));
-      check(await grows(page), `${where}: a tap on 計算開始 starts the count`);
+      check(await grows(page), `${where}: a ${press} on 計算開始 starts the count`);
       await tap(page, page, centre(controls.Command2));
       await sleep(200);
-      check(await holds(page), `${where}: a tap on 計算停止 stops it`);
+      check(await holds(page), `${where}: a ${press} on 計算停止 stops it`);
       await tap(page, page, centre(controls.Command4));
       await waitFor('the count to be reset', async () => (await readingIn(page)) === 0, 5000);
     }

@@ -39,7 +39,7 @@ async function judge(page, browser, zoom, state) {
   const box = await shown(page);
   const image = await windowShot(page, browser);
   if (shotDir)
-    fs.writeFileSync(path.join(shotDir, `web-zoom-${zoom.ratio * 100}-${state}.png`), image.png);
+    fs.writeFileSync(path.join(shotDir, `web-zoom-${zoom.name.replace(/[ %]+/g, "-").replace(/-$/, "")}-${state}.png`), image.png);
   const { ground, share } = groundShare(image, empty);
   check(share > 0.99 && ground > 200,
         `${zoom.name}, ${state}: the window shows its ground where no control lies (${(share * 100).toFixed(1)} % at shade ${ground})`);
