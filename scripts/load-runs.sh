@@ -23,7 +23,8 @@
 # Prints, per run and clone: the commit, the load, the duration, the status and the failed
 # tests (ctest's list and make's errors); the same lines go to DIR/summary.txt.
 set -eu
-# Each clone's make and each busy loop in a process group of its own, stopped as a whole.
+# Each clone's make and each busy loop in a process group of its own where job control allows,
+# stopped as a whole (and as a tree, where it does not).
 set -m
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -60,8 +61,16 @@ SUMMARY=$OUT/summary.txt
 
 busy=""
 clones=""
+# A process and everything it started, children first found by their parent's id.
+kill_tree() {
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
 stop_all() {
-    for pid in $busy $clones; do kill -- "-$pid" 2>/dev/null || true; done
+    for pid in $busy $clones; do
+        kill -- "-$pid" 2>/dev/null || true
+        kill_tree "$pid"
+    done
     busy="" clones=""
 }
 trap stop_all EXIT

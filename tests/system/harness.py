@@ -223,18 +223,29 @@ def copy_wine_prefix(template, prefix):
             shutil.copy2(source, os.path.join(target, name))
 
 
-def windows_path(path):
-    """A path of this machine as a Windows program under Wine names it (drive Z: is /)."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+def windows_path(path, prefix=None):
+    """A path of this machine as a Windows program under Wine names it, as Wine itself does: on
+    C: inside the prefix's drive_c, else on Z: (which is /). A program compares such names (an
+    uninstaller its own folder with the one it was told)."""
+    path = os.path.abspath(path)
+    if prefix:
+        drive_c = os.path.join(os.path.abspath(prefix), "drive_c")
+        if path == drive_c or path.startswith(drive_c + os.sep):
+            inside = os.path.relpath(path, drive_c)
+            return "C:\\" + ("" if inside == "." else inside.replace("/", "\\"))
+    return "Z:" + path.replace("/", "\\")
 
 
 class WindowsProcess:
     """A Windows program started by Session.run_windows: its poll() and wait() give the exit
     code its Windows parent saw; everything else is the process of Wine that runs it."""
 
-    def __init__(self, process, status_file):
+    def __init__(self, process, status_file, remaining=None):
         self.process = process
         self.status_file = status_file
+        # The program's own processes: its parent sees it end before Wine has let go of its
+        # files (the program's image stays in use for an uninstaller until they are gone).
+        self.remaining = remaining
 
     def __getattr__(self, name):
         return getattr(self.process, name)
@@ -248,6 +259,8 @@ class WindowsProcess:
     def _status(self, unix_status):
         if unix_status is None:
             return None
+        if self.remaining is not None:
+            wait_for(lambda: not self.remaining(), 30)
         try:
             with open(self.status_file, encoding="ascii", errors="replace") as f:
                 return int(f.read().strip())
@@ -648,30 +661,61 @@ class Session:
     def run_windows(self, exe, args=(), **kwargs):
         """A Windows program under Wine, started in its own folder. Its status (poll, wait) is
         the one Windows gives the program's parent: a batch file runs it and writes its exit
-        code to a file. The status of Wine's own process is not that: Wine's
-        server kills a process that takes more than a second to finish its exit once it has
-        told its code, and a loaded machine's program does (status -9 after a clean exit)."""
+        code to a file. The status of Wine's own process is not that: Wine's server kills a
+        process that takes more than a second to finish its exit once it has told its code,
+        and a loaded machine's program does (status -9 after a clean exit)."""
         kwargs.setdefault("stderr", self.log(os.path.basename(exe) + ".stderr"))
+        command, status = self._through_batch(exe, args)
+        return WindowsProcess(self.spawn(command, cwd=os.path.dirname(exe) or None, **kwargs),
+                              status, lambda: self.wine_processes(os.path.basename(exe)))
+
+    def wine(self, *args, timeout=60):
+        """A Windows program (a path, or a name Wine finds, e.g. "reg") run to its end: what it
+        printed, and its exit code as its Windows parent saw it (see run_windows)."""
+        command, status = self._through_batch(args[0], args[1:])
+        result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=timeout)
+        result.returncode = WindowsProcess(None, status)._status(result.returncode)
+        return result
+
+    def wine_processes(self, name):
+        """The pids of this session's Wine processes whose command line names `name`."""
+        found = []
+        for pid in (p for p in os.listdir("/proc") if p.isdigit()):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    environ = f.read().split(b"\0")
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    cmdline = f.read()
+            except OSError:
+                continue
+            if ("WINEPREFIX=" + self.prefix).encode() in environ and name.encode() in cmdline:
+                found.append(int(pid))
+        return found
+
+    def _through_batch(self, program, args):
+        """The command that runs program with args from a batch file of its own, and the file
+        that will hold its exit code. The arguments reach it as cmd joins them (none of the
+        tests' has a blank or a %)."""
         self.windows_runs = getattr(self, "windows_runs", 0) + 1
         status = os.path.join(self.work, "windows-status-%d.txt" % self.windows_runs)
         batch = os.path.join(self.work, "windows-run-%d.cmd" % self.windows_runs)
+        name = windows_path(program, self.prefix) if os.path.isabs(program) else program
         with open(batch, "w", newline="\r\n") as f:
             # A batch file waits for a program it runs, whatever its kind, and hands it its
-            # own standard handles (the program's stderr stays the test's file).
+            # own standard handles (the program's stderr stays the test's file). Then it
+            # leaves the program's folder, which it would hold in use for an uninstaller, and
+            # writes the code, the redirection first ("echo 1>file" would redirect handle 1).
             f.write('@echo off\n'
                     '"%s" %%*\n'
-                    # (the redirection first: "echo 1>file" would redirect handle 1)
-                    '>"%s" echo %%errorlevel%%\n' % (windows_path(exe), windows_path(status)))
-        process = self.spawn([*wine_command(), "cmd", "/c", windows_path(batch), *args],
-                             cwd=os.path.dirname(exe) or None, **kwargs)
-        return WindowsProcess(process, status)
+                    'set status=%%errorlevel%%\n'
+                    'cd /d C:\\\n'
+                    '>"%s" echo %%status%%\n' % (name, windows_path(status)))
+        return [*wine_command(), "cmd", "/c", windows_path(batch), *args], status
 
     def stderr_of(self, path):
         return self.read_log(os.path.basename(path) + ".stderr")
 
-    def wine(self, *args, timeout=60):
-        return subprocess.run([*wine_command(), *args], env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=timeout)
 
     # -- X ----------------------------------------------------------------------------------
     def x(self, *args, timeout=30):

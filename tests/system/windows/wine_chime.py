@@ -90,17 +90,20 @@ def main(exe, chime):
             harness.check(inside.count(harness.white) == inside.width * inside.height,
                           f"{name} cleared")
 
-        # What sounded, counted in 10 ms windows: a sound server starved by a loaded machine
-        # leaves gaps of silence inside the chime (once 2.12 s from start to end for the 1.50 s
-        # of the file, every sample there), which are the machine's and not the program's.
+        # How long it sounded, as the time the file's loudness takes to carry the energy that
+        # arrived: a sound server starved by a loaded machine leaves gaps of silence inside the
+        # chime (2.1 to 2.8 s from start to end for the file's 1.50 s, at a load of 80 on 15
+        # cores), which are the machine's and not the program's, and cut 10 ms windows in part.
         loud = [i for i in range(span[0], span[1]) if got[i] > 100]
         heard = [v for i in loud for v in samples[i * WINDOW:(i + 1) * WINDOW]]
         rms = math.sqrt(sum(v * v for v in heard) / len(heard))
-        length = len(loud) / 100
-        file_length = sum(1 for v in file_levels[file_span[0]:file_span[1]] if v > 100) / 100
+        energy = sum(float(v) * v for v in samples[span[0] * WINDOW:span[1] * WINDOW])
+        file_length = (file_span[1] - file_span[0]) / 100
+        length = energy / (file_rms * file_rms) / RATE
         print(f"file: {file_length:.2f} s sounding, RMS {file_rms:.0f}; "
-              f"sink: {length:.2f} s sounding, RMS {rms:.0f} "
-              f"({(span[1] - span[0]) / 100:.2f} s from its start to its end)")
+              f"sink: {length:.2f} s of the file's loudness, RMS {rms:.0f} "
+              f"({(span[1] - span[0]) / 100:.2f} s from its start to its end, "
+              f"{len(loud) / 100:.2f} s of it sounding)")
         harness.check(length > file_length * 0.8 and length < file_length * 1.2 + 0.1,
                       f"the chime sounded for {length:.2f} s, the file for {file_length:.2f} s")
         harness.check(file_rms / 2 < rms < file_rms * 2, f"as loud as the file (RMS {rms:.0f})")
