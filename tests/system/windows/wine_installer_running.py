@@ -33,22 +33,6 @@ def snapshot(session, drive_c):
     return state, entry.returncode, entry.stdout
 
 
-def wine_processes(session, name):
-    """The processes of this prefix whose command line holds name."""
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                environ = f.read().split(b"\0")
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                cmdline = f.read()
-        except OSError:
-            continue
-        if ("WINEPREFIX=" + session.prefix).encode() in environ and name.encode() in cmdline:
-            found.append(pid)
-    return found
-
-
 def uninstall_in_place(session, uninstaller):
     # As the entry's command has it; Wine joins the arguments with blanks, unquoted.
     return session.wine(uninstaller, "/S", *("_?=" + TARGET).split(" "), timeout=180)
@@ -80,7 +64,7 @@ def main(setup):
 
         result = s.wine(uninstaller, "/S", timeout=180)
         harness.check(result.returncode == 0, "uninstall /S hands over to its copy and returns 0")
-        harness.wait_for(lambda: not wine_processes(s, "~nsu"), 120,
+        harness.wait_for(lambda: not s.wine_processes("~nsu"), 120,
                          what="the uninstaller's copy to end")
         harness.check(snapshot(s, drive_c) == installed, "its copy changed nothing either")
 
