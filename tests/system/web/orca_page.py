@@ -97,7 +97,9 @@ todo = [a for a in apps if a is not None and a.name.lower().startswith(sys.argv[
 while todo:
     node = todo.pop()
     try:
-        if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
+        # Firefox tells a page that is one application as an embedded application.
+        if node.getRole() in (pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_DOCUMENT_FRAME,
+                              pyatspi.ROLE_EMBEDDED):
             documents.append(node)
             continue
         todo.extend(c for c in node if c is not None)
