@@ -3,9 +3,10 @@
 # The page heard through a real screen reader: Orca reads it in a real browser (Chromium or
 # Firefox, on a desktop of the test's own with a window manager), driven from the keyboard only,
 # with a voice that takes as long to speak as a real one. The walk is the desktop's: load,
-# where-am-I, Tab to start, start, stop and the numbers, a speed by the arrow keys, initialize,
-# exit answered No, exit answered Yes, the ended page. What is said is checked in order, and
-# what must be said once is said once.
+# where-am-I, Tab to start, start, Tab round through the browser's toolbar back to stop, stop
+# and the numbers, a speed by the arrow keys, initialize, exit answered No, exit answered Yes,
+# the ended page. What is said is checked in order, and what must be said once is said once;
+# after each change of the buttons, their states as AT-SPI tells them to Orca.
 # usage: orca_page.py chromium|firefox FOLDER   (the page's folder; the window's table as
 #                                                harness.py says)
 import os
