@@ -3,9 +3,10 @@
 # The page heard through a real screen reader: Orca reads it in a real browser (Chromium or
 # Firefox, on a desktop of the test's own with a window manager), driven from the keyboard only,
 # with a voice that takes as long to speak as a real one. The walk is the desktop's: load,
-# where-am-I, Tab to start, start, stop and the numbers, a speed by the arrow keys, initialize,
-# exit answered No, exit answered Yes, the ended page. What is said is checked in order, and
-# what must be said once is said once.
+# where-am-I, Tab to start, start, Tab round through the browser's toolbar back to stop, stop
+# and the numbers, a speed by the arrow keys, initialize, exit answered No, exit answered Yes,
+# the ended page. What is said is checked in order, and what must be said once is said once;
+# after each change of the buttons, their states as AT-SPI tells them to Orca.
 # usage: orca_page.py chromium|firefox FOLDER   (the page's folder; the window's table as
 #                                                harness.py says)
 import os
@@ -84,6 +85,58 @@ def firefox(s, url, profile):
 BROWSERS = {"chromium": ("chromium", chromium), "firefox": ("firefox-esr", firefox)}
 
 
+# The page's buttons as the browser tells them over AT-SPI, where Orca reads them: each name
+# and whether it is enabled ("sensitive"), one a line. Run in a process of its own on the
+# session's bus.
+STATES = r"""
+import sys
+import pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+documents = []
+todo = [a for a in apps if a is not None and a.name.lower().startswith(sys.argv[1])]
+while todo:
+    node = todo.pop()
+    try:
+        # Firefox tells a page that is one application as an embedded application.
+        if node.getRole() in (pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_DOCUMENT_FRAME,
+                              pyatspi.ROLE_EMBEDDED):
+            documents.append(node)
+            continue
+        todo.extend(c for c in node if c is not None)
+    except Exception:
+        continue
+for document in documents:
+    todo = [document]
+    while todo:
+        node = todo.pop()
+        try:
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                sensitive = node.getState().contains(pyatspi.STATE_SENSITIVE)
+                print("%s\t%s" % (node.name, "enabled" if sensitive else "disabled"))
+            todo.extend(c for c in node if c is not None)
+        except Exception:
+            continue
+"""
+
+
+def button_states(s, browser, expected, when):
+    """Checks that AT-SPI tells each of the window's buttons enabled or disabled as it is."""
+    app = {"chromium": "chromium", "firefox": "firefox"}[browser]
+
+    def read():
+        out = subprocess.run([sys.executable, "-c", STATES, app], env=s.env, text=True,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+        return dict(line.split("\t", 1) for line in out.stdout.splitlines() if "\t" in line)
+    wanted = {name: "enabled" if on else "disabled" for name, on in expected.items()}
+    got = harness.wait_for(lambda: (lambda now: now if all(now.get(n) == v for n, v in wanted.items())
+                                    else None)(read()), 20, every=0.5) or read()
+    check(all(got.get(n) == v for n, v in wanted.items()),
+          "%s: AT-SPI tells the buttons as they are, %s (told: %s)" % (
+              when, ", ".join("%s %s" % kv for kv in wanted.items()),
+              ", ".join("%s %s" % kv for kv in got.items() if kv[0] in wanted)))
+
+
 def quiet(speech, seconds=1.5):
     """Waits until nothing more has been said for a while: the voice is done."""
     last = [len(speech.lines()), time.monotonic()]
@@ -136,7 +189,7 @@ def round_trip(s, speech, most=16):
     fail("%d Tabs from the speeds never came back to the stop button" % most)
 
 
-def walk(s, speech):
+def walk(s, speech, browser):
     say = speech.expect
     # Load: the window's name and formula, then the button the program focused; where-am-I
     # finds the reader still there.
@@ -154,16 +207,29 @@ def walk(s, speech):
     key(s, "space")
     say("the selected speed, where the focus goes once start is disabled", SLOW,
         "radio button", seconds=20)
+
+    def states(when, start, stop, exit, reset):
+        button_states(s, browser, {START: start, STOP: stop, EXIT: exit, RESET: reset}, when)
+    states("counting", False, True, False, False)
     # Tab past the window's last control goes through the browser's own toolbar and back into
     # the page, where it comes to the window's first enabled control, stop, as Tab comes round
     # from the last control to the first on the desktop (the disabled buttons passed over).
     round_trip(s, speech)
+    if browser == "chromium":
+        # Orca leaves the way it reads an application in the browser's toolbar, and Chromium
+        # tells the page's application as a part of the page, where Orca takes that way up again
+        # only on meeting the application itself: back on a button, Orca reads the page as text
+        # and would take the keys a box answers to for its own. Its own key (Orca+A) goes back.
+        key(s, "Insert+a")
+        say("Orca+A: focus mode again", "Focus mode", seconds=20)
     key(s, "space")
     say("the start button, focused again", START, "push button", seconds=20)
     stopped = say("the numbers as they stopped", "n= ", "、e= 2.71", seconds=20)
     numbers = re.search(r"n= (\d+)、e= (\d\.\d+)", stopped)
     check(numbers is not None and int(numbers.group(1)) > 0,
           "the count and the value are spoken: %r" % stopped)
+    # Each button's state is told as it is now, not as it was (初期化 enabled once stopped).
+    states("stopped", True, False, True, True)
 
     # A speed by the arrow keys: selected at once, as on the desktop.
     key(s, "Tab")
@@ -184,6 +250,7 @@ def walk(s, speech):
     say("the speed chosen by the arrow key, selected, where the focus goes", MIDDLE,
         "selected radio button", seconds=20)
     say("the panels cleared", "、".join(LABELS) + " を消去しました", seconds=20)
+    states("initialized", True, False, True, False)
 
     # Exit, answered No from the keyboard (N, at once): back on the exit button.
     key(s, "shift+Tab")
@@ -240,7 +307,7 @@ def main(browser, folder):
         os.makedirs(profile)
         start(s, url, profile)
         try:
-            walk(s, speech)
+            walk(s, speech, browser)
             once(speech)
         finally:
             print("--- spoken ---\n" + speech.text() + "--- end ---", flush=True)

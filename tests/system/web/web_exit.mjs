@@ -131,11 +131,11 @@ for (const [load, cases] of loads.entries()) {
     for (const { keys, answer, focus = [] } of cases) {
       const what = keys.join(', ');
       await page.keyboard.press('Enter');
-      const asked = await waitFor(`${what}: the question, はい focused`, async () => {
+      const asked = await within(async () => {
         const f = await focusOf(page);
         return f.inBox && f.text === 'はい(Y)' ? f : null;
-      }, 5000);
-      check(asked.inBox, `${what}: Enter on 終　了 asks, the focus on はい in the box`);
+      });
+      check(asked !== null, `${what}: Enter on 終　了 asks, the focus on はい in the box (${JSON.stringify(await focusOf(page))})`);
       // The box shown and its first key taken only once the window has drawn it.
       await waitFor(`${what}: the box drawn`, async () => boxShown(await shot(page, browser)), 5000);
       for (const [i, combo] of keys.entries()) {

@@ -604,6 +604,16 @@ bool PageMirror::keyPressed(int index, const val& event)
                             : key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t")
                             : (modifiers & Qt::AltModifier)                ? QString()
                                                             : QString::fromStdString(typed);
+    if (tab) {
+        // At once: the page's focus has moved to the next button before the next key comes (a
+        // Space after the Tab presses that button, not the one the Tab left).
+        using Sync = QWindowSystemInterface::SynchronousDelivery;
+        QWindowSystemInterface::handleKeyEvent<Sync>(window, QEvent::KeyPress, key, modifiers,
+                                                     keyText);
+        QWindowSystemInterface::handleKeyEvent<Sync>(window, QEvent::KeyRelease, key, modifiers,
+                                                     keyText);
+        return true;
+    }
     QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, modifiers, keyText);
     QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, keyText);
     return true;
