@@ -424,7 +424,10 @@ const KEYS = {
   Home: '\uE011', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
   Delete: '\uE017', F5: '\uE035', Meta: '\uE03D',
 };
-const keyValue = (key) => KEYS[key] ?? key;
+// Puppeteer's names of the keys a letter or a digit is on (KeyN, Digit1) are WebDriver's
+// characters, which say the same key.
+const keyValue = (key) => KEYS[key] ?? key.replace(/^Key([A-Z])$/, (_, c) => c.toLowerCase())
+  .replace(/^Digit([0-9])$/, '$1');
 
 // The page script that gathers the console and the page's errors for the harness, which has no
 // events from a WebDriver session: it drains them at each call it makes.
