@@ -758,7 +758,11 @@ export async function withPage(folder, body, options = {}) {
       }
     }
     await page.setViewport(options.viewport || { width: 800, height: 500, deviceScaleFactor: 1 });
-    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+    // A resource that failed is named by its address, which the message's text leaves out.
+    page.on('console', (m) => {
+      const where = m.type() === 'error' ? m.location()?.url : null;
+      messages.push({ type: m.type(), text: where ? `${m.text()} (${where})` : m.text() });
+    });
     page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: e.message }));
     if (before)
       await page.evaluateOnNewDocument(before);
