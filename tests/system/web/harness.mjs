@@ -96,8 +96,14 @@ const children = new Set();
 
 function finish(code) {
   for (const child of children)
-    try { process.kill(child.pid, 'SIGKILL'); } catch { /* gone */ }
+    signal(child, 'SIGKILL');
   process.exit(code);
+}
+
+// A signal to a child, or to its whole group where it was started as one (WebKitWebDriver, with
+// the MiniBrowser and WebKit's processes it starts).
+function signal(child, name) {
+  try { process.kill(child.group ? -child.pid : child.pid, name); } catch { /* gone */ }
 }
 
 process.on('uncaughtException', (error) => {
@@ -145,7 +151,10 @@ export function can(what, value) {
   }[what] ?? false;
 }
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms)).then(() => current?.drain?.());
+export const sleep = (ms) => pause(ms).then(() => current?.drain?.());
+// A wait that asks nothing of the browser: the one to use while it is being stopped, where a
+// question to it may never be answered.
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export async function waitFor(what, predicate, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
@@ -163,8 +172,12 @@ export async function waitFor(what, predicate, timeoutMs = 20000) {
 
 // -- processes ----------------------------------------------------------------------------------
 
+// options.group: the child leads a process group of its own, and is stopped with all of it.
 function start(command, args, options = {}) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  const { group, ...spawnOptions } = options;
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...spawnOptions, detached: !!group });
+  child.group = !!group;
+  child.name = path.basename(command);
   children.add(child);
   child.log = [];
   const keep = (data) => {
@@ -180,16 +193,27 @@ function start(command, args, options = {}) {
   return child;
 }
 
-// SIGTERM, a while to end, then SIGKILL.
+// SIGTERM, a while to end, then SIGKILL, each wait bounded; what did not stop is said. The
+// child's pipes are closed last: a process it left behind (one of WebKit's) that still holds
+// them would otherwise keep this script from ever ending.
 async function stop(child, ms = 5000) {
-  if (!child || !children.has(child))
+  if (!child)
     return;
-  try { process.kill(child.pid, 'SIGTERM'); } catch { /* gone */ }
-  const ended = await Promise.race([child.ended.then(() => true), sleep(ms).then(() => false)]);
-  if (!ended) {
-    try { process.kill(child.pid, 'SIGKILL'); } catch { /* gone */ }
-    await child.ended;
+  if (children.has(child)) {
+    signal(child, 'SIGTERM');
+    const ended = (wait) => Promise.race([child.ended.then(() => true), pause(wait).then(() => false)]);
+    if (!(await ended(ms))) {
+      console.log(`note: ${child.name} (pid ${child.pid}) did not end within ${ms / 1000} s of SIGTERM; killed`);
+      signal(child, 'SIGKILL');
+      if (!(await ended(5000)))
+        console.log(`note: ${child.name} (pid ${child.pid}) still there 5 s after SIGKILL; left behind`);
+    }
   }
+  // What the group's other processes do after their leader has gone.
+  if (child.group)
+    signal(child, 'SIGKILL');
+  for (const stream of [child.stdin, child.stdout, child.stderr, ...(child.stdio || []).slice(3)])
+    stream?.destroy();
 }
 
 const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
@@ -201,9 +225,11 @@ async function stopPid(pid, ms = 5000) {
   try { process.kill(pid, 'SIGTERM'); } catch { /* gone */ }
   const end = Date.now() + ms;
   while (alive(pid) && Date.now() < end)
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  if (alive(pid))
+    await pause(50);
+  if (alive(pid)) {
+    console.log(`note: the browser (pid ${pid}) did not end within ${ms / 1000} s of SIGTERM; killed`);
     try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
+  }
 }
 
 // serve.py on the folder, with its options (what a server does wrong, for the loading's tests):
@@ -231,7 +257,7 @@ async function startXvfb() {
   const display = await Promise.race([
     new Promise((resolve) => xvfb.stdio[3].once('data', (d) => resolve(`:${d.toString().trim()}`))),
     xvfb.ended.then((code) => { throw new Error(`Xvfb ended with ${code}: ${xvfb.log.join(' | ')}`); }),
-    sleep(15000).then(() => { throw new Error('Xvfb did not start within 15 s'); }),
+    pause(15000).then(() => { throw new Error('Xvfb did not start within 15 s'); }),
   ]);
   return { xvfb, display };
 }
@@ -446,10 +472,15 @@ class WebDriverError extends Error {}
 class WebDriver {
   constructor(base) { this.base = base; }
 
-  async send(method, what, body) {
+  // Every question has a bound: a driver that never answers fails the step, not the whole run
+  // by ctest's timeout. The bound is far above any step's own waits (which are in the page).
+  async send(method, what, body, ms = 120000) {
     const response = await fetch(`${this.base}${what}`, {
       method, headers: { 'Content-Type': 'application/json; charset=utf-8' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(ms),
+    }).catch((error) => {
+      throw new WebDriverError(`WebDriver ${method} ${what}: ${error.name === 'TimeoutError' ? `no answer within ${ms / 1000} s` : error.message}`);
     });
     const answer = await response.json();
     if (!response.ok || (answer.value && answer.value.error))
@@ -576,11 +607,11 @@ async function withWebKit(url, options, body) {
   if (!Number.isInteger(scale))
     throw new Error(`WebKitGTK starts at whole device-pixel ratios only, not ${scale} (can("scale"))`);
   const env = { ...options.env, GDK_SCALE: String(scale) };
-  const driverProcess = start(binary, [`--port=${port}`], { env });
+  const driverProcess = start(binary, [`--port=${port}`], { env, group: true });
   const driver = new WebDriver(`http://127.0.0.1:${port}`);
   let session;
   try {
-    await waitFor('WebKitWebDriver to listen', () => driver.send('GET', '/status').then(() => true, () => false), 15000);
+    await waitFor('WebKitWebDriver to listen', () => driver.send('GET', '/status', undefined, 5000).then(() => true, () => false), 15000);
     const created = await driver.send('POST', '/session', { capabilities: { alwaysMatch: {
       'webkitgtk:browserOptions': { binary: miniBrowser,
                                     args: ['--automation', ...(options.noWebGL ? ['--enable-webgl=false'] : [])] },
@@ -592,8 +623,11 @@ async function withWebKit(url, options, body) {
     await page.setViewport(options.viewport || { width: 800, height: 500 });
     await body(page, { version, close: async () => {} });
   } finally {
+    // The browser is closed by its driver, given a while under load; then the driver and all
+    // it started are stopped whatever it said.
+    current = null;
     if (session)
-      await Promise.race([driver.send('DELETE', `/session/${session}`).catch(() => {}), sleep(5000)]);
+      await driver.send('DELETE', `/session/${session}`, undefined, 15000).catch((error) => console.log(`note: ${error.message}`));
     await stop(driverProcess);
   }
 }
@@ -695,7 +729,7 @@ export async function withPage(folder, body, options = {}) {
     } catch (error) {
       // What the page showed when it went wrong, for the failure's report.
       try {
-        seen.shot = Buffer.from(await Promise.race([page.screenshot(), sleep(5000).then(() => { throw new Error('no screenshot'); })]));
+        seen.shot = Buffer.from(await Promise.race([page.screenshot(), pause(5000).then(() => { throw new Error('no screenshot'); })]));
         await current?.drain?.();
       } catch { /* the browser has gone */ }
       throw error;
