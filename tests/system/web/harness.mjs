@@ -47,7 +47,7 @@ const failures = [];
 class Stop extends Error {}
 
 // What the page of the latest session said and showed, for a failure.
-const seen = { messages: [], shot: null, shotPath: null };
+const seen = { messages: [], shot: null, shotPath: null, browserLog: [], browserEnd: null };
 
 function diagnose() {
   if (seen.diagnosed)
@@ -57,6 +57,13 @@ function diagnose() {
   console.log(`  ${engineName}: the console and the page's errors (${messages.length}):`);
   for (const m of messages.slice(-40))
     console.log(`    ${m.type}: ${m.text}`);
+  if (seen.browserEnd)
+    console.log(`  ${engineName} itself ended: ${seen.browserEnd}`);
+  if (seen.browserLog.length) {
+    console.log(`  ${engineName}'s own output, its last ${seen.browserLog.length} lines:`);
+    for (const line of seen.browserLog)
+      console.log(`    ${line}`);
+  }
   if (seen.shot) {
     const dir = process.env.EAPPROX_WEB_SHOTS || os.tmpdir();
     const name = `${path.basename(process.argv[1], '.mjs')}-${engine}-last.png`;
@@ -668,6 +675,35 @@ function folderWith(folder, script) {
 
 let current = null;
 let puppeteer;
+// Chromium's output kept, the last lines only, instead of puppeteer's echo of it; a write to its
+// pipe once it has gone (puppeteer's pipe to it has no listener for that) is said as its going,
+// not thrown where nothing can catch it.
+let closing = false;
+function keepOutput(child) {
+  if (!child)
+    return;
+  closing = false;
+  seen.browserLog = [];
+  seen.browserEnd = null;
+  for (const stream of [child.stdout, child.stderr]) {
+    if (!stream)
+      continue;
+    stream.unpipe();
+    stream.on('data', (data) => {
+      seen.browserLog.push(...data.toString().split('\n').filter(Boolean));
+      seen.browserLog.splice(0, Math.max(0, seen.browserLog.length - 30));
+    });
+  }
+  child.once('exit', (code, signal) => {
+    if (!closing)
+      seen.browserEnd = `while the test ran, with ${signal ? `signal ${signal}` : `status ${code}`}`;
+  });
+  child.stdio[3]?.on('error', (error) => {
+    if (!closing)
+      fail(`${engineName} has gone: its pipe says ${error.code || error.message}`);
+  });
+}
+
 function loadPuppeteer() {
   if (!puppeteer) {
     if (!process.env.EAPPROX_WEB_NODE_MODULES)
@@ -765,8 +801,11 @@ export async function withPage(folder, body, options = {}) {
       // Chromium's sandbox refuses to run as root; as any other user it stays on.
       if (process.getuid() === 0)
         args.push('--no-sandbox');
+      // Its output is kept (not shown unless something fails): where it goes away, what it
+      // said last says why.
       browser = await loadPuppeteer().launch({ executablePath: spec.binary, headless: !headful, env,
-                                               userDataDir: profile, args, pipe: true });
+                                               userDataDir: profile, args, pipe: true, dumpio: true });
+      keepOutput(browser.process());
     } else {
       browser = await loadPuppeteer().launch({
         browser: 'firefox', executablePath: spec.binary, headless: false, env, userDataDir: profile,
@@ -804,8 +843,12 @@ export async function withPage(folder, body, options = {}) {
   } finally {
     current = null;
     const pid = browser && browser.process ? browser.process()?.pid : null;
-    if (browser && browser.close)
-      await Promise.race([browser.close().catch(() => {}), sleep(5000)]);
+    closing = true;
+    if (browser && browser.close) {
+      const closed = await Promise.race([browser.close().then(() => true, () => true), pause(15000).then(() => false)]);
+      if (!closed)
+        console.log(`note: ${engineName} did not close within 15 s of being asked`);
+    }
     if (pid)
       await stopPid(pid);
     for (const child of desktop)
