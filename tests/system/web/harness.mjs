@@ -843,6 +843,10 @@ export async function withPage(folder, body, options = {}) {
   } finally {
     current = null;
     const pid = browser && browser.process ? browser.process()?.pid : null;
+    // A browser that went away before it was asked to close failed the test, even where every
+    // check had been made.
+    if (seen.browserEnd)
+      check(false, `${engineName} stays until it is closed (it ended ${seen.browserEnd})`);
     closing = true;
     if (browser && browser.close) {
       const closed = await Promise.race([browser.close().then(() => true, () => true), pause(15000).then(() => false)]);
