@@ -47,7 +47,14 @@ const failures = [];
 class Stop extends Error {}
 
 // What the page of the latest session said and showed, for a failure.
-const seen = { messages: [], shot: null, shotPath: null, browserLog: [], browserEnd: null };
+const seen = { messages: [], shot: null, shotPath: null, browserLogFile: null, browserEnd: null };
+
+// The last lines of the browser's own output, kept by loggedChromium.
+function browserTail() {
+  if (seen.browserLogFile && fs.existsSync(seen.browserLogFile))
+    seen.browserTail = fs.readFileSync(seen.browserLogFile, 'utf8').split('\n').filter(Boolean).slice(-30);
+  return seen.browserTail ?? [];
+}
 
 function diagnose() {
   if (seen.diagnosed)
@@ -59,9 +66,10 @@ function diagnose() {
     console.log(`    ${m.type}: ${m.text}`);
   if (seen.browserEnd)
     console.log(`  ${engineName} itself ended: ${seen.browserEnd}`);
-  if (seen.browserLog.length) {
-    console.log(`  ${engineName}'s own output, its last ${seen.browserLog.length} lines:`);
-    for (const line of seen.browserLog)
+  const log = browserTail();
+  if (log.length) {
+    console.log(`  ${engineName}'s own output, its last ${log.length} lines:`);
+    for (const line of log)
       console.log(`    ${line}`);
   }
   if (seen.shot) {
@@ -675,25 +683,26 @@ function folderWith(folder, script) {
 
 let current = null;
 let puppeteer;
-// Chromium's output kept, the last lines only, instead of puppeteer's echo of it; a write to its
-// pipe once it has gone (puppeteer's pipe to it has no listener for that) is said as its going,
-// not thrown where nothing can catch it.
+// Chromium started through a script that keeps its output in a file (puppeteer, talking to it
+// over a pipe, would otherwise drop it or echo all of it), read back only if the test fails.
+function loggedChromium(binary, folder) {
+  const log = path.join(folder, 'chromium.log');
+  const wrapper = path.join(folder, 'chromium.sh');
+  fs.writeFileSync(wrapper, `#!/bin/sh\nexec "$0.real" "$@" >>"$0.log" 2>&1\n`.replaceAll('$0.real', binary).replaceAll('$0.log', log),
+                   { mode: 0o755 });
+  seen.browserLogFile = log;
+  seen.browserTail = [];
+  return wrapper;
+}
+
+// A write to Chromium's pipe once it has gone (puppeteer's pipe to it has no listener for that)
+// is said as its going, not thrown where nothing can catch it.
 let closing = false;
 function keepOutput(child) {
   if (!child)
     return;
   closing = false;
-  seen.browserLog = [];
   seen.browserEnd = null;
-  for (const stream of [child.stdout, child.stderr]) {
-    if (!stream)
-      continue;
-    stream.unpipe();
-    stream.on('data', (data) => {
-      seen.browserLog.push(...data.toString().split('\n').filter(Boolean));
-      seen.browserLog.splice(0, Math.max(0, seen.browserLog.length - 30));
-    });
-  }
   child.once('exit', (code, signal) => {
     if (!closing)
       seen.browserEnd = `while the test ran, with ${signal ? `signal ${signal}` : `status ${code}`}`;
@@ -747,6 +756,7 @@ export async function withPage(folder, body, options = {}) {
   const served = engine === 'webkit' ? folderWith(folder, `${CONSOLE_HOOK}\n${before ?? ''}`) : folder;
   const { server, url: serverUrl } = startServer(served, options.serve);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-`));
+  const logs = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-log-`));
   let browser;
   let env = process.env;
   const desktop = [];
@@ -803,8 +813,8 @@ export async function withPage(folder, body, options = {}) {
         args.push('--no-sandbox');
       // Its output is kept (not shown unless something fails): where it goes away, what it
       // said last says why.
-      browser = await loadPuppeteer().launch({ executablePath: spec.binary, headless: !headful, env,
-                                               userDataDir: profile, args, pipe: true, dumpio: true });
+      browser = await loadPuppeteer().launch({ executablePath: loggedChromium(spec.binary, logs), headless: !headful,
+                                               env, userDataDir: profile, args, pipe: true });
       keepOutput(browser.process());
     } else {
       browser = await loadPuppeteer().launch({
@@ -859,6 +869,8 @@ export async function withPage(folder, body, options = {}) {
       await stop(child);
     await stop(server);
     fs.rmSync(profile, { recursive: true, force: true });
+    browserTail();
+    fs.rmSync(logs, { recursive: true, force: true });
     if (served !== folder)
       fs.rmSync(served, { recursive: true, force: true });
   }
