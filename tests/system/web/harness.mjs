@@ -688,8 +688,7 @@ let puppeteer;
 function loggedChromium(binary, folder) {
   const log = path.join(folder, 'chromium.log');
   const wrapper = path.join(folder, 'chromium.sh');
-  fs.writeFileSync(wrapper, `#!/bin/sh\nexec "$0.real" "$@" >>"$0.log" 2>&1\n`.replaceAll('$0.real', binary).replaceAll('$0.log', log),
-                   { mode: 0o755 });
+  fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${binary}" "$@" >>"${log}" 2>&1\n`, { mode: 0o755 });
   seen.browserLogFile = log;
   seen.browserTail = [];
   return wrapper;
