@@ -47,7 +47,14 @@ const failures = [];
 class Stop extends Error {}
 
 // What the page of the latest session said and showed, for a failure.
-const seen = { messages: [], shot: null, shotPath: null };
+const seen = { messages: [], shot: null, shotPath: null, browserLogFile: null, browserEnd: null };
+
+// The last lines of the browser's own output, kept by loggedChromium.
+function browserTail() {
+  if (seen.browserLogFile && fs.existsSync(seen.browserLogFile))
+    seen.browserTail = fs.readFileSync(seen.browserLogFile, 'utf8').split('\n').filter(Boolean).slice(-30);
+  return seen.browserTail ?? [];
+}
 
 function diagnose() {
   if (seen.diagnosed)
@@ -57,6 +64,14 @@ function diagnose() {
   console.log(`  ${engineName}: the console and the page's errors (${messages.length}):`);
   for (const m of messages.slice(-40))
     console.log(`    ${m.type}: ${m.text}`);
+  if (seen.browserEnd)
+    console.log(`  ${engineName} itself ended: ${seen.browserEnd}`);
+  const log = browserTail();
+  if (log.length) {
+    console.log(`  ${engineName}'s own output, its last ${log.length} lines:`);
+    for (const line of log)
+      console.log(`    ${line}`);
+  }
   if (seen.shot) {
     const dir = process.env.EAPPROX_WEB_SHOTS || os.tmpdir();
     const name = `${path.basename(process.argv[1], '.mjs')}-${engine}-last.png`;
@@ -96,8 +111,14 @@ const children = new Set();
 
 function finish(code) {
   for (const child of children)
-    try { process.kill(child.pid, 'SIGKILL'); } catch { /* gone */ }
+    signal(child, 'SIGKILL');
   process.exit(code);
+}
+
+// A signal to a child, or to its whole group where it was started as one (WebKitWebDriver, with
+// the MiniBrowser and WebKit's processes it starts).
+function signal(child, name) {
+  try { process.kill(child.group ? -child.pid : child.pid, name); } catch { /* gone */ }
 }
 
 process.on('uncaughtException', (error) => {
@@ -145,7 +166,10 @@ export function can(what, value) {
   }[what] ?? false;
 }
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms)).then(() => current?.drain?.());
+export const sleep = (ms) => pause(ms).then(() => current?.drain?.());
+// A wait that asks nothing of the browser: the one to use while it is being stopped, where a
+// question to it may never be answered.
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export async function waitFor(what, predicate, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
@@ -163,8 +187,12 @@ export async function waitFor(what, predicate, timeoutMs = 20000) {
 
 // -- processes ----------------------------------------------------------------------------------
 
+// options.group: the child leads a process group of its own, and is stopped with all of it.
 function start(command, args, options = {}) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  const { group, ...spawnOptions } = options;
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...spawnOptions, detached: !!group });
+  child.group = !!group;
+  child.name = path.basename(command);
   children.add(child);
   child.log = [];
   const keep = (data) => {
@@ -180,16 +208,27 @@ function start(command, args, options = {}) {
   return child;
 }
 
-// SIGTERM, a while to end, then SIGKILL.
+// SIGTERM, a while to end, then SIGKILL, each wait bounded; what did not stop is said. The
+// child's pipes are closed last: a process it left behind (one of WebKit's) that still holds
+// them would otherwise keep this script from ever ending.
 async function stop(child, ms = 5000) {
-  if (!child || !children.has(child))
+  if (!child)
     return;
-  try { process.kill(child.pid, 'SIGTERM'); } catch { /* gone */ }
-  const ended = await Promise.race([child.ended.then(() => true), sleep(ms).then(() => false)]);
-  if (!ended) {
-    try { process.kill(child.pid, 'SIGKILL'); } catch { /* gone */ }
-    await child.ended;
+  if (children.has(child)) {
+    signal(child, 'SIGTERM');
+    const ended = (wait) => Promise.race([child.ended.then(() => true), pause(wait).then(() => false)]);
+    if (!(await ended(ms))) {
+      console.log(`note: ${child.name} (pid ${child.pid}) did not end within ${ms / 1000} s of SIGTERM; killed`);
+      signal(child, 'SIGKILL');
+      if (!(await ended(5000)))
+        console.log(`note: ${child.name} (pid ${child.pid}) still there 5 s after SIGKILL; left behind`);
+    }
   }
+  // What the group's other processes do after their leader has gone.
+  if (child.group)
+    signal(child, 'SIGKILL');
+  for (const stream of [child.stdin, child.stdout, child.stderr, ...(child.stdio || []).slice(3)])
+    stream?.destroy();
 }
 
 const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
@@ -201,9 +240,11 @@ async function stopPid(pid, ms = 5000) {
   try { process.kill(pid, 'SIGTERM'); } catch { /* gone */ }
   const end = Date.now() + ms;
   while (alive(pid) && Date.now() < end)
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  if (alive(pid))
+    await pause(50);
+  if (alive(pid)) {
+    console.log(`note: the browser (pid ${pid}) did not end within ${ms / 1000} s of SIGTERM; killed`);
     try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ }
+  }
 }
 
 // serve.py on the folder, with its options (what a server does wrong, for the loading's tests):
@@ -231,7 +272,7 @@ async function startXvfb() {
   const display = await Promise.race([
     new Promise((resolve) => xvfb.stdio[3].once('data', (d) => resolve(`:${d.toString().trim()}`))),
     xvfb.ended.then((code) => { throw new Error(`Xvfb ended with ${code}: ${xvfb.log.join(' | ')}`); }),
-    sleep(15000).then(() => { throw new Error('Xvfb did not start within 15 s'); }),
+    pause(15000).then(() => { throw new Error('Xvfb did not start within 15 s'); }),
   ]);
   return { xvfb, display };
 }
@@ -449,10 +490,15 @@ class WebDriverError extends Error {}
 class WebDriver {
   constructor(base) { this.base = base; }
 
-  async send(method, what, body) {
+  // Every question has a bound: a driver that never answers fails the step, not the whole run
+  // by ctest's timeout. The bound is far above any step's own waits (which are in the page).
+  async send(method, what, body, ms = 120000) {
     const response = await fetch(`${this.base}${what}`, {
       method, headers: { 'Content-Type': 'application/json; charset=utf-8' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(ms),
+    }).catch((error) => {
+      throw new WebDriverError(`WebDriver ${method} ${what}: ${error.name === 'TimeoutError' ? `no answer within ${ms / 1000} s` : error.message}`);
     });
     const answer = await response.json();
     if (!response.ok || (answer.value && answer.value.error))
@@ -579,11 +625,11 @@ async function withWebKit(url, options, body) {
   if (!Number.isInteger(scale))
     throw new Error(`WebKitGTK starts at whole device-pixel ratios only, not ${scale} (can("scale"))`);
   const env = { ...options.env, GDK_SCALE: String(scale) };
-  const driverProcess = start(binary, [`--port=${port}`], { env });
+  const driverProcess = start(binary, [`--port=${port}`], { env, group: true });
   const driver = new WebDriver(`http://127.0.0.1:${port}`);
   let session;
   try {
-    await waitFor('WebKitWebDriver to listen', () => driver.send('GET', '/status').then(() => true, () => false), 15000);
+    await waitFor('WebKitWebDriver to listen', () => driver.send('GET', '/status', undefined, 5000).then(() => true, () => false), 15000);
     const created = await driver.send('POST', '/session', { capabilities: { alwaysMatch: {
       'webkitgtk:browserOptions': { binary: miniBrowser,
                                     args: ['--automation', ...(options.noWebGL ? ['--enable-webgl=false'] : [])] },
@@ -595,8 +641,11 @@ async function withWebKit(url, options, body) {
     await page.setViewport(options.viewport || { width: 800, height: 500 });
     await body(page, { version, close: async () => {} });
   } finally {
+    // The browser is closed by its driver, given a while under load; then the driver and all
+    // it started are stopped whatever it said.
+    current = null;
     if (session)
-      await Promise.race([driver.send('DELETE', `/session/${session}`).catch(() => {}), sleep(5000)]);
+      await driver.send('DELETE', `/session/${session}`, undefined, 15000).catch((error) => console.log(`note: ${error.message}`));
     await stop(driverProcess);
   }
 }
@@ -637,6 +686,35 @@ function folderWith(folder, script) {
 
 let current = null;
 let puppeteer;
+// Chromium started through a script that keeps its output in a file (puppeteer, talking to it
+// over a pipe, would otherwise drop it or echo all of it), read back only if the test fails.
+function loggedChromium(binary, folder) {
+  const log = path.join(folder, 'chromium.log');
+  const wrapper = path.join(folder, 'chromium.sh');
+  fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${binary}" "$@" >>"${log}" 2>&1\n`, { mode: 0o755 });
+  seen.browserLogFile = log;
+  seen.browserTail = [];
+  return wrapper;
+}
+
+// A write to Chromium's pipe once it has gone (puppeteer's pipe to it has no listener for that)
+// is said as its going, not thrown where nothing can catch it.
+let closing = false;
+function keepOutput(child) {
+  if (!child)
+    return;
+  closing = false;
+  seen.browserEnd = null;
+  child.once('exit', (code, signal) => {
+    if (!closing)
+      seen.browserEnd = `while the test ran, with ${signal ? `signal ${signal}` : `status ${code}`}`;
+  });
+  child.stdio[3]?.on('error', (error) => {
+    if (!closing)
+      fail(`${engineName} has gone: its pipe says ${error.code || error.message}`);
+  });
+}
+
 function loadPuppeteer() {
   if (!puppeteer) {
     if (!process.env.EAPPROX_WEB_NODE_MODULES)
@@ -680,6 +758,7 @@ export async function withPage(folder, body, options = {}) {
   const served = engine === 'webkit' ? folderWith(folder, `${CONSOLE_HOOK}\n${before ?? ''}`) : folder;
   const { server, url: serverUrl } = startServer(served, options.serve);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-`));
+  const logs = fs.mkdtempSync(path.join(os.tmpdir(), `eapprox-${engine}-log-`));
   let browser;
   let env = process.env;
   const desktop = [];
@@ -698,7 +777,7 @@ export async function withPage(folder, body, options = {}) {
     } catch (error) {
       // What the page showed when it went wrong, for the failure's report.
       try {
-        seen.shot = Buffer.from(await Promise.race([page.screenshot(), sleep(5000).then(() => { throw new Error('no screenshot'); })]));
+        seen.shot = Buffer.from(await Promise.race([page.screenshot(), pause(5000).then(() => { throw new Error('no screenshot'); })]));
         await current?.drain?.();
       } catch { /* the browser has gone */ }
       throw error;
@@ -734,8 +813,11 @@ export async function withPage(folder, body, options = {}) {
       // Chromium's sandbox refuses to run as root; as any other user it stays on.
       if (process.getuid() === 0)
         args.push('--no-sandbox');
-      browser = await loadPuppeteer().launch({ executablePath: spec.binary, headless: !headful, env,
-                                               userDataDir: profile, args, pipe: true });
+      // Its output is kept (not shown unless something fails): where it goes away, what it
+      // said last says why.
+      browser = await loadPuppeteer().launch({ executablePath: loggedChromium(spec.binary, logs), headless: !headful,
+                                               env, userDataDir: profile, args, pipe: true });
+      keepOutput(browser.process());
     } else {
       browser = await loadPuppeteer().launch({
         browser: 'firefox', executablePath: spec.binary, headless: false, env, userDataDir: profile,
@@ -761,7 +843,11 @@ export async function withPage(folder, body, options = {}) {
       }
     }
     await page.setViewport(options.viewport || { width: 800, height: 500, deviceScaleFactor: 1 });
-    page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+    // A resource that failed is named by its address, which the message's text leaves out.
+    page.on('console', (m) => {
+      const where = m.type() === 'error' ? m.location()?.url : null;
+      messages.push({ type: m.type(), text: where ? `${m.text()} (${where})` : m.text() });
+    });
     page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: e.message }));
     if (before)
       await page.evaluateOnNewDocument(before);
@@ -769,14 +855,24 @@ export async function withPage(folder, body, options = {}) {
   } finally {
     current = null;
     const pid = browser && browser.process ? browser.process()?.pid : null;
-    if (browser && browser.close)
-      await Promise.race([browser.close().catch(() => {}), sleep(5000)]);
+    // A browser that went away before it was asked to close failed the test, even where every
+    // check had been made.
+    if (seen.browserEnd)
+      check(false, `${engineName} stays until it is closed (it ended ${seen.browserEnd})`);
+    closing = true;
+    if (browser && browser.close) {
+      const closed = await Promise.race([browser.close().then(() => true, () => true), pause(15000).then(() => false)]);
+      if (!closed)
+        console.log(`note: ${engineName} did not close within 15 s of being asked`);
+    }
     if (pid)
       await stopPid(pid);
     for (const child of desktop)
       await stop(child);
     await stop(server);
     fs.rmSync(profile, { recursive: true, force: true });
+    browserTail();
+    fs.rmSync(logs, { recursive: true, force: true });
     if (served !== folder)
       fs.rmSync(served, { recursive: true, force: true });
   }

@@ -6,6 +6,7 @@
 // under the finger; where it has room, it keeps its design size. A drag that starts on the
 // window pans the page around it and presses nothing.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { check, engineName, fail, layout, luminance, pixels, skip, sleep, waitFor, withPage } from './harness.mjs';
 import { design, pagePoint, shown, windowShot } from './view.mjs';
@@ -122,7 +123,27 @@ async function taps(page, frame, where, offset) {
   await waitFor('低　速 to be selected', async () => (await dot('Option3')) > 0, 5000);
 }
 
-await withPage(folder, async ({ page, browser, url }) => {
+// The course page is served beside the page, under the same strict policy a school's server
+// sends: its looks come from a style sheet of its own, as nothing inline is allowed there.
+const COURSE = 'course.html';
+function withCourse(pageFolder) {
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), 'eapprox-course-'));
+  for (const name of fs.readdirSync(pageFolder))
+    fs.symlinkSync(path.join(path.resolve(pageFolder), name), path.join(served, name));
+  fs.writeFileSync(path.join(served, COURSE), [
+    '<!DOCTYPE html>', '<html lang="ja">', '<meta charset="utf-8">',
+    '<meta name="viewport" content="width=device-width, initial-scale=1">',
+    '<title>第3回 ネイピア数</title>', '<link rel="icon" href="eapprox-64.png">',
+    '<link rel="stylesheet" href="course.css">',
+    '<p class="intro">第3回 ネイピア数</p>', '<iframe src="./" title="自然対数の底ｅの近似"></iframe>',
+    '<p class="exercises">練習問題</p>', ''].join('\n'));
+  fs.writeFileSync(path.join(served, 'course.css'), '.intro { height: 300px; }\n.exercises { height: 1500px; }\n');
+  return served;
+}
+const served = touch ? withCourse(folder) : folder;
+process.on('exit', () => { if (served !== folder) fs.rmSync(served, { recursive: true, force: true }); });
+
+await withPage(served, async ({ page, browser, url }) => {
   const userAgent = touch ? await browser.userAgent() : null;
   for (const view of views) {
     if (touch) {
@@ -173,8 +194,7 @@ await withPage(folder, async ({ page, browser, url }) => {
   // phone's screen.
   const view = { name: 'a 300 x 150 frame in a course page on a phone', width: 360, height: 640, ratio: 2, mobile: true, fits: false };
   await page.emulate({ viewport: { width: view.width, height: view.height, deviceScaleFactor: view.ratio, hasTouch: true, isMobile: true }, userAgent });
-  await page.setContent('<!DOCTYPE html><meta name="viewport" content="width=device-width, initial-scale=1">' +
-                        `<body><p style="height: 300px">第3回 ネイピア数</p><iframe src="${url}"></iframe><p style="height: 1500px">練習問題</p></body>`);
+  await page.goto(`${url}${COURSE}`);
   const frame = await waitFor('the frame', async () => page.frames().find((f) => f !== page.mainFrame() && f.url().startsWith(url)));
   await waitFor('the program to run in the frame', () => running(frame), 60000);
   const frameBox = await (await page.$('iframe')).boundingBox();
@@ -193,10 +213,10 @@ await withPage(folder, async ({ page, browser, url }) => {
   check(await grows(frame), `${view.name}: the count runs again`);
   const scrolled = await page.evaluate(() => window.scrollY);
   await drag(page, frame, centre(controls.Command2), 200, offset);
-  const after = await waitFor('the page to settle', async () => {
+  const { after } = await waitFor('the page to settle', async () => {
     const y = await page.evaluate(() => window.scrollY);
     await sleep(150);
-    return y === (await page.evaluate(() => window.scrollY)) ? y : null;
+    return y === (await page.evaluate(() => window.scrollY)) ? { after: y } : null;
   });
   check(after - scrolled > 100, `${view.name}: a drag that starts on the window scrolls the course page (${scrolled} → ${after})`);
   check(await grows(frame), `${view.name}: the drag, though it started on 計算停止, did not stop the count`);
