@@ -9,8 +9,10 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
 #include <QWindow>
@@ -42,6 +44,26 @@ void widenForTitle(QMessageBox& box)
     const int width = titleBarWidth(box) - margins.left() - margins.right();
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// QMessageBox wraps its text once the box would be wider than half the screen, or than 500 px
+// on a screen of 1000 px and more: on a narrow screen (a page's canvas, some 400 px) a message
+// that a desktop shows on one line breaks in two. Where the box with its text unwrapped is no
+// wider than a desktop lets it be, and fits the screen, the label is kept as wide as that text,
+// so that the wrapping QMessageBox turns on finds room for each line whole. On a desktop's
+// screen such a text is not wrapped anyway, and nothing changes; a longer one wraps as before.
+constexpr int kDesktopBoxWidth = 500;
+
+void keepLinesWhole(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    // The box opens over its owner, on the owner's screen.
+    const QScreen* screen = boxOwner ? boxOwner->screen() : box.screen();
+    if (!label || !box.layout() || !screen || label->wordWrap())
+        return;
+    const int widest = qMin(screen->availableGeometry().width(), kDesktopBoxWidth);
+    if (box.layout()->totalMinimumSize().width() <= widest)
+        label->setMinimumWidth(label->sizeHint().width());
 }
 
 std::optional<bool> keyTimesOverride;
@@ -188,6 +210,7 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         box.setDefaultButton(QMessageBox::Ok);
     }
     widenForTitle(box);
+    keepLinesWhole(box);
     const OpenBoxes open;
     const FreshKeysOnly freshKeys(box);
     switch (box.exec()) {
