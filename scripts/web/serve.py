@@ -71,15 +71,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(404, "File not found")
             return None
         stat = os.stat(path)
-        since = self.headers.get("If-Modified-Since")
-        if since and name not in options.truncate:
-            try:
-                if int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
-                    self.send_response(304)
-                    self.end_headers()
-                    return None
-            except (TypeError, ValueError):
-                pass
+        # The file's time to the nanosecond and its size, as a server's entity tag: its time to
+        # the second alone (Last-Modified) cannot tell a file rewritten within the second it was
+        # last served, and a browser that checks its copy would keep the old one.
+        tag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
+        if name not in options.truncate and self.unchanged(tag, stat):
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
         size = options.truncate.get(name, stat.st_size)
         if "gzip" in self.headers.get("Accept-Encoding", ""):
             body, encoding = compressed(path, size), "gzip"
@@ -91,10 +91,27 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(body)))
-        self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
+        # A time is told only once its second is over: a file changed again within it would
+        # have the same one.
+        if int(stat.st_mtime) < int(time.time()):
+            self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
+        self.send_header("ETag", tag)
         self.send_header("Cache-Control", "no-cache")
         self.end_headers()
         return (body, options.cut.get(name))
+
+    def unchanged(self, tag, stat):
+        # The tag, where the browser sends one, is the answer; else the time (see send_head).
+        match = self.headers.get("If-None-Match")
+        if match is not None:
+            return tag in [t.strip().removeprefix("W/") for t in match.split(",")]
+        since = self.headers.get("If-Modified-Since")
+        if not since:
+            return False
+        try:
+            return int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError):
+            return False
 
     def do_GET(self):
         answer = self.send_head()

@@ -104,7 +104,8 @@ const loads = [
    // Tab goes round the two answers and never out of the box; Shift+Tab goes back.
    { keys: ['Tab', 'Tab', 'Shift+Tab', 'Space'], answer: 'いいえ', focus: ['いいえ(N)', 'はい(Y)', 'いいえ(N)'] },
    { keys: ['KeyY'], answer: 'はい' }],
-  [{ keys: ['Alt+KeyY'], answer: 'はい' }],
+  // As fast as a typist: 終　了 pressed again in the very moment the box goes.
+  [{ keys: ['Escape'], answer: 'いいえ', thenAtOnce: true }, { keys: ['Alt+KeyY'], answer: 'はい' }],
   [{ keys: ['Tab', 'Tab', 'Enter'], answer: 'はい', focus: ['いいえ(N)', 'はい(Y)'] }],
 ];
 // The focus frame of the platform's style, its blue, in an option's place.
@@ -128,9 +129,12 @@ for (const [load, cases] of loads.entries()) {
       await press(page, 'Shift+Tab');
       await waitFor('the page\'s focus back on 終　了', async () => (await focusOf(page)).control === 'Command3', 5000);
     }
-    for (const { keys, answer, focus = [] } of cases) {
+    let pressed = false;
+    for (const { keys, answer, focus = [], thenAtOnce = false } of cases) {
       const what = keys.join(', ');
-      await page.keyboard.press('Enter');
+      if (!pressed)
+        await page.keyboard.press('Enter');
+      pressed = false;
       const asked = await within(async () => {
         const f = await focusOf(page);
         return f.inBox && f.text === 'はい(Y)' ? f : null;
@@ -138,6 +142,19 @@ for (const [load, cases] of loads.entries()) {
       check(asked !== null, `${what}: Enter on 終　了 asks, the focus on はい in the box (${JSON.stringify(await focusOf(page))})`);
       // The box shown and its first key taken only once the window has drawn it.
       await waitFor(`${what}: the box drawn`, async () => boxShown(await shot(page, browser)), 5000);
+      if (thenAtOnce) {
+        // Enter's click on 終　了 handed on in the task in which the box goes.
+        await page.evaluate(() => {
+          const observer = new MutationObserver(() => {
+            if (document.querySelector('[role="dialog"]'))
+              return;
+            observer.disconnect();
+            document.querySelector('[data-eapprox-control="Command3"]').click();
+          });
+          observer.observe(document.body, { childList: true, subtree: true });
+        });
+        pressed = true;
+      }
       for (const [i, combo] of keys.entries()) {
         await press(page, combo);
         if (i < focus.length) {
@@ -148,14 +165,15 @@ for (const [load, cases] of loads.entries()) {
           check(f !== null, `${what}: after ${combo} the focus is on ${focus[i]} in the box (${JSON.stringify(await focusOf(page))})`);
         }
       }
-      if (answer === 'いいえ') {
+      // After a press at once, the next case's question tells whether it was taken.
+      if (answer === 'いいえ' && !thenAtOnce) {
         const back = await within(async () => {
           const f = await focusOf(page);
           return !f.box && f.control === 'Command3' ? f : null;
         });
         check(back !== null && !(await endedOf(page)),
               `${what}: answered いいえ, the focus back on 終　了, the program goes on (${JSON.stringify(await focusOf(page))})`);
-      } else {
+      } else if (answer === 'はい') {
         const done = await within(() => endedOf(page));
         check(done, `${what}: answered はい, the program has ended`);
       }

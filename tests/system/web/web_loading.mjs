@@ -128,7 +128,17 @@ try {
 
     // A new version on the server: the next visit fetches it into a cache of its own and drops
     // the old one; the visit after runs it.
+    // The copy a browser holds is checked against the server's validators, and a file rewritten
+    // within a second of being served is still new to it.
+    const css = new URL('page.css', url);
+    const held = (await fetch(css)).headers;
     fs.appendFileSync(path.join(served, 'page.css'), '/* another version */\n');
+    const validators = Object.fromEntries([['If-None-Match', held.get('ETag')], ['If-Modified-Since', held.get('Last-Modified')]]
+      .filter(([, v]) => v));
+    const recheck = await fetch(css, { headers: validators });
+    check(recheck.status === 200 && validators['If-None-Match'],
+          `page.css changed at once after it was served is sent anew (${recheck.status} to ${JSON.stringify(validators)})`);
+    await recheck.arrayBuffer();
     newTable(served, first);
     const second = table(served);
     check(second.version !== first.version, `a change to a file makes a new version (${second.version})`);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -155,6 +156,8 @@ PageMirror* mirrorOf(const QObject* window)
 // mirrored window that is still shown takes it back.
 void reactivate()
 {
+    // Queued behind the pass that the ending box loop asked for (see wakeEventLoop).
+    val::global("window").call<void>("setTimeout", val::module_property("eapproxPageMirrorWake"), 0);
     if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return;
     for (auto it = mirrors().rbegin(); it != mirrors().rend(); ++it)
@@ -162,6 +165,17 @@ void reactivate()
             window->activateWindow();
             return;
         }
+}
+
+// A box's event loop, as it ends, leaves Qt's browser dispatcher a pass of its own, asked for
+// from a task of the browser's, that only takes note of the loop's end: whatever the page hands
+// on meanwhile (a click, a key: the user answers いいえ and presses Enter on 終　了 at once) waits
+// behind that pass, which delivers nothing, and nothing asks for another. It would wait until the
+// next input; woken here, after that pass, it is delivered.
+void wakeEventLoop()
+{
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
 }
 
 bool isMirroredWindow(const QObject* object)
@@ -179,6 +193,7 @@ EMSCRIPTEN_BINDINGS(eapprox_page_mirror)
     emscripten::function("eapproxPageMirrorEvent", &PageMirror::pageEvent);
     emscripten::function("eapproxPageMirrorResized", &PageMirror::pageResized);
     emscripten::function("eapproxPageMirrorReactivate", &reactivate);
+    emscripten::function("eapproxPageMirrorWake", &wakeEventLoop);
 }
 
 void PageMirror::accessibilityUpdate(QAccessibleEvent* event)
