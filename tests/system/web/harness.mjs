@@ -744,11 +744,11 @@ function sayVersion(version) {
 // waitForRun: false (body called once the page has loaded, whether the program runs or not),
 // firefoxPrefs (Firefox's preferences for the test).
 export async function withPage(folder, body, options = {}) {
-  const spec = ENGINES[engine];
-  if (!spec)
+  const browserKind = ENGINES[engine];
+  if (!browserKind)
     fail(`EAPPROX_WEB_ENGINE names no engine of chromium, firefox, webkit: ${engine}`);
-  if (!fs.existsSync(spec.binary))
-    missing(spec.binary);
+  if (!fs.existsSync(browserKind.binary))
+    missing(browserKind.binary);
   const messages = [];
   seen.messages = messages;
   seen.shot = null;
@@ -815,12 +815,12 @@ export async function withPage(folder, body, options = {}) {
         args.push('--no-sandbox');
       // Its output is kept (not shown unless something fails): where it goes away, what it
       // said last says why.
-      browser = await loadPuppeteer().launch({ executablePath: loggedChromium(spec.binary, logs), headless: !headful,
+      browser = await loadPuppeteer().launch({ executablePath: loggedChromium(browserKind.binary, logs), headless: !headful,
                                                env, userDataDir: profile, args, pipe: true });
       keepOutput(browser.process());
     } else {
       browser = await loadPuppeteer().launch({
-        browser: 'firefox', executablePath: spec.binary, headless: false, env, userDataDir: profile,
+        browser: 'firefox', executablePath: browserKind.binary, headless: false, env, userDataDir: profile,
         args: ['--width=1024', '--height=768'],
         extraPrefsFirefox: {
           // Sound may start at the first click, as in Chromium; nothing is fetched from outside.
